@@ -1,0 +1,85 @@
+#pragma once
+
+#include "model/MapRecords.h"
+
+#include <QList>
+#include <QObject>
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+namespace velmora {
+
+// The map's two working tables, "DBprvek.dbf" (elements) and "DBpropoj.dbf" (links), kept as SQLite files
+// in the program's Data folder. Records are walked in insertion order; every value is bound as a parameter.
+// The canvas and the windows read and write the map only through this class and follow its signals.
+class MapTables : public QObject
+{
+    Q_OBJECT
+public:
+    explicit MapTables(QObject *parent = nullptr);
+    ~MapTables() override;
+
+    // Creates both tables anew and empty in dataDir (made if missing). False, with a reason, if anything fails.
+    bool create(const QString &dataDir, QString *error = nullptr);
+    bool isOpen() const;
+    void close();
+
+    // --- elements -------------------------------------------------------------------------------------------
+    int elementCount() const;
+    QList<Element> elements() const;                         // insertion order
+    std::optional<Element> elementByName(const QString &jmeno) const;
+    std::optional<Element> elementById(int id) const;
+    bool appendElement(const Element &element);              // false when ID or Jmeno is taken
+    bool updateElement(const Element &element);              // the record with the same Jmeno
+    // Deletes the element, every link that has its ID at either end, and lowers the link counts of the
+    // owners of links that pointed at it. Returns the deleted element's ID, 0 if there was none.
+    int deleteElement(const QString &jmeno);
+    void clear();                                            // empties both tables
+
+    // Lookups: the first element (table order) whose field equals the argument exactly; 0 or "" when none.
+    int elementXById(int id) const;
+    int elementYById(int id) const;
+    int elementIdByIp(const QString &ip) const;
+    int elementIdByHostname(const QString &hostname) const;
+    int elementIdByName(const QString &jmeno) const;
+    QString elementIpByName(const QString &jmeno) const;
+    QString elementHostnameByName(const QString &jmeno) const;
+    QString elementKindByName(const QString &jmeno) const;   // decimal text, "" when none
+    QString elementNameById(int id) const;
+    bool elementExistsById(int id) const;
+    bool elementExistsByIp(const QString &ip) const;
+
+    // --- links ----------------------------------------------------------------------------------------------
+    QList<Link> links() const;                               // whole table, insertion order
+    QList<Link> linksOwnedBy(int id) const;                  // ID == id, insertion order
+    QList<Link> linksTouching(int id) const;                 // ID == id or IDcile == id, insertion order
+    bool areLinked(int a, int b) const;                      // a record a->b or b->a
+    // Appends the record and raises the owner's Propoje_index. Returns the stored row (0 on failure).
+    qint64 appendLink(const Link &link);
+    bool updateLink(const Link &link);                       // by row; the owner stays the same
+    // Removes every record a->b and b->a and lowers the owners' counts. Returns how many went.
+    int deleteLinksBetween(int a, int b);
+
+    // --- bulk -----------------------------------------------------------------------------------------------
+    // Replaces both tables' content in one transaction (the map file reader uses it).
+    bool replaceAll(const QList<Element> &elements, const QList<Link> &links, QString *error = nullptr);
+
+Q_SIGNALS:
+    // Something in either table changed; the canvas redraws from the tables.
+    void changed();
+
+private:
+    struct Store;
+    std::unique_ptr<Store> d;
+};
+
+// New identity of an element: a random free ID in 1..31999 and a name "Pict"/"Label" + 16 hex digits.
+int newElementId(const MapTables &tables);
+QString newElementName(bool text);
+
+// Splits at every occurrence of separator; the piece after the last separator is always kept.
+QStringList splitToList(const QString &text, QChar separator);
+
+} // namespace velmora
