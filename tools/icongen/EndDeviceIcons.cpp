@@ -144,17 +144,17 @@ void drawCamera(QPainter &painter)
 {
     const Shade shade = endDeviceShade();
 
-    // Wall plate and arm on the right, behind the housing.
+    // Ceiling plate and mounting arm, behind the housing.
     painter.setPen(outlinePen());
     painter.setBrush(shade.side);
-    painter.drawRoundedRect(QRectF(130, 52, 16, 64), 3, 3);
+    painter.drawRoundedRect(QRectF(92, 20, 48, 12), 3, 3);
     painter.setBrush(shade.face);
-    painter.drawPolygon(QPolygonF({{96, 74}, {132, 78}, {132, 92}, {104, 94}}));
-    painter.drawEllipse(QPointF(104, 84), 9, 9);
+    painter.drawRect(QRectF(108, 30, 12, 36));
+    painter.drawEllipse(QPointF(114, 64), 10, 10);
 
     // The housing is tilted down towards the scene it watches.
     painter.save();
-    painter.translate(74, 62);
+    painter.translate(78, 90);
     painter.rotate(14);
     painter.setPen(outlinePen());
     painter.setBrush(shade.face);

@@ -8,7 +8,7 @@ namespace velmora::icongen {
 void drawPingBadge(QPainter &painter, PingMark mark)
 {
     const bool answered = mark == PingMark::Answered;
-    const QPointF centre(124, 124);
+    const QPointF centre(122, 122);
     const qreal radius = 28;
     // Near white instead of white: pure white would turn transparent on the map.
     const QColor light(0xfc, 0xfc, 0xfc);
@@ -16,7 +16,7 @@ void drawPingBadge(QPainter &painter, PingMark mark)
     painter.save();
     painter.setPen(Qt::NoPen);
     painter.setBrush(light);
-    painter.drawEllipse(centre, radius + 5, radius + 5);
+    painter.drawEllipse(centre, radius + 4, radius + 4);
     painter.setPen(QPen(answered ? QColor(0x0f, 0x5e, 0x22) : QColor(0x82, 0x14, 0x10), 3));
     painter.setBrush(answered ? QColor(0x1f, 0xa3, 0x45) : QColor(0xdc, 0x2b, 0x22));
     painter.drawEllipse(centre, radius, radius);
