@@ -27,9 +27,9 @@ constexpr int PiecesNeeded = 2 * ReadColumns - 1;
 // Anything larger is not a map and would only exhaust memory.
 constexpr qint64 MaxFileSize = qint64(512) * 1024 * 1024;
 
-const char *const ColumnNames[ColumnCount] = {"ID",  "Jmeno",   "X",       "Y",       "Prvek",   "Hostname", "IP",
-                                              "Nadpis", "Propoje_index", "Propoje", "IntLoc", "IntRem", "url",
-                                              "TypPropoje", "Rezerva", "Rezerva", "Rezerva", "Rezerva", "Rezerva"};
+const char *const ColumnNames[ColumnCount] = {
+    "ID",     "Jmeno",  "X",   "Y",          "Prvek",   "Hostname", "IP",      "Nadpis",  "Propoje_index", "Propoje",
+    "IntLoc", "IntRem", "url", "TypPropoje", "Rezerva", "Rezerva",  "Rezerva", "Rezerva", "Rezerva"};
 
 enum Column : int {
     ColId = 1,
@@ -71,11 +71,20 @@ QString encodeUrl(const QString &value)
     out.reserve(value.size());
     for (QChar c : value) {
         switch (c.unicode()) {
-        case ' ': out += u"%20"_s; break;
-        case ';': out += u"%3B"_s; break;
-        case '\r': out += u"%0D"_s; break;
-        case '\n': out += u"%0A"_s; break;
-        default: out += c;
+        case ' ':
+            out += u"%20"_s;
+            break;
+        case ';':
+            out += u"%3B"_s;
+            break;
+        case '\r':
+            out += u"%0D"_s;
+            break;
+        case '\n':
+            out += u"%0A"_s;
+            break;
+        default:
+            out += c;
         }
     }
     return out;
@@ -440,8 +449,7 @@ MapLoadResult loadMapFile(MapTables &tables, const QString &path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         result.status = MapLoadResult::Unreadable;
-        result.message =
-            tr("Soubor „%1“ nelze přečíst: %2").arg(QDir::toNativeSeparators(path), file.errorString());
+        result.message = tr("Soubor „%1“ nelze přečíst: %2").arg(QDir::toNativeSeparators(path), file.errorString());
         return result;
     }
     const QByteArray content = file.readAll();
@@ -451,8 +459,8 @@ MapLoadResult loadMapFile(MapTables &tables, const QString &path)
     QString storeError;
     if (!tables.replaceAll(parsed.elements, parsed.links, &storeError)) {
         result.status = MapLoadResult::Unreadable;
-        result.message = tr("Mapu ze souboru „%1“ nelze uložit do tabulek: %2")
-                             .arg(QDir::toNativeSeparators(path), storeError);
+        result.message =
+            tr("Mapu ze souboru „%1“ nelze uložit do tabulek: %2").arg(QDir::toNativeSeparators(path), storeError);
         return result;
     }
     result.elementCount = int(parsed.elements.size());

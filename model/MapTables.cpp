@@ -243,7 +243,8 @@ struct MapTables::Store
             lastError = tr("Prvek vlastnící propoj neexistuje.");
             return 0;
         }
-        QSqlQuery *q = query(u"INSERT INTO propoj.propoj (ID, IDcile, Typ, Intloc, Intrem) VALUES "_s + valuesList(5, 1));
+        QSqlQuery *q =
+            query(u"INSERT INTO propoj.propoj (ID, IDcile, Typ, Intloc, Intrem) VALUES "_s + valuesList(5, 1));
         if (!q)
             return 0;
         int index = 0;
@@ -257,7 +258,7 @@ struct MapTables::Store
         return row;
     }
 
-    template<typename Record, typename Binder>
+    template <typename Record, typename Binder>
     bool insertBulk(const QString &head, int columns, const QList<Record> &records, Binder bind)
     {
         qsizetype done = 0;
@@ -435,12 +436,12 @@ bool MapTables::updateElement(const Element &element)
     if (!d->open)
         return false;
     int affected = 0;
-    const bool ok = d->run(u"UPDATE prvek SET X = ?, Y = ?, Prvek = ?, Hostname = ?, IP = ?, Nadpis = ?, url = ?, "
-                           u"Show = ?, Presnapoloha = ? WHERE Jmeno = ?"_s,
-                           {element.x, element.y, element.prvek, text(element.hostname), text(element.ip),
-                            element.nadpis, text(element.url), element.show ? 1 : 0, element.presnapoloha ? 1 : 0,
-                            element.jmeno},
-                           &affected);
+    const bool ok =
+        d->run(u"UPDATE prvek SET X = ?, Y = ?, Prvek = ?, Hostname = ?, IP = ?, Nadpis = ?, url = ?, "
+               u"Show = ?, Presnapoloha = ? WHERE Jmeno = ?"_s,
+               {element.x, element.y, element.prvek, text(element.hostname), text(element.ip), element.nadpis,
+                text(element.url), element.show ? 1 : 0, element.presnapoloha ? 1 : 0, element.jmeno},
+               &affected);
     if (!ok || affected == 0)
         return false;
     Q_EMIT changed();
@@ -491,9 +492,7 @@ void MapTables::clear()
 {
     if (!d->open)
         return;
-    d->inTransaction([&] {
-        return d->run(u"DELETE FROM prvek"_s, {}) && d->run(u"DELETE FROM propoj.propoj"_s, {});
-    });
+    d->inTransaction([&] { return d->run(u"DELETE FROM prvek"_s, {}) && d->run(u"DELETE FROM propoj.propoj"_s, {}); });
     Q_EMIT changed();
 }
 
@@ -514,15 +513,13 @@ int MapTables::elementIdByIp(const QString &ip) const
 
 int MapTables::elementIdByHostname(const QString &hostname) const
 {
-    return d->open
-               ? d->scalar(u"SELECT ID FROM prvek WHERE Hostname = ? ORDER BY poradi LIMIT 1"_s, {hostname}).toInt()
-               : 0;
+    return d->open ? d->scalar(u"SELECT ID FROM prvek WHERE Hostname = ? ORDER BY poradi LIMIT 1"_s, {hostname}).toInt()
+                   : 0;
 }
 
 int MapTables::elementIdByName(const QString &jmeno) const
 {
-    return d->open ? d->scalar(u"SELECT ID FROM prvek WHERE Jmeno = ? ORDER BY poradi LIMIT 1"_s, {jmeno}).toInt()
-                   : 0;
+    return d->open ? d->scalar(u"SELECT ID FROM prvek WHERE Jmeno = ? ORDER BY poradi LIMIT 1"_s, {jmeno}).toInt() : 0;
 }
 
 QString MapTables::elementIpByName(const QString &jmeno) const
@@ -533,9 +530,9 @@ QString MapTables::elementIpByName(const QString &jmeno) const
 
 QString MapTables::elementHostnameByName(const QString &jmeno) const
 {
-    return d->open ? d->scalar(u"SELECT Hostname FROM prvek WHERE Jmeno = ? ORDER BY poradi LIMIT 1"_s, {jmeno})
-                         .toString()
-                   : QString();
+    return d->open
+               ? d->scalar(u"SELECT Hostname FROM prvek WHERE Jmeno = ? ORDER BY poradi LIMIT 1"_s, {jmeno}).toString()
+               : QString();
 }
 
 QString MapTables::elementKindByName(const QString &jmeno) const
@@ -656,8 +653,9 @@ bool MapTables::replaceAll(const QList<Element> &elements, const QList<Link> &li
     }
     const bool ok = d->inTransaction([&] {
         return d->run(u"DELETE FROM prvek"_s, {}) && d->run(u"DELETE FROM propoj.propoj"_s, {}) &&
-               d->insertBulk(u"INSERT INTO prvek ("_s + ElementColumns + u") VALUES "_s, 12, elements,
-                             [](QSqlQuery &q, int &index, const Element &e) { bindElement(q, index, e, e.propojeIndex); }) &&
+               d->insertBulk(
+                   u"INSERT INTO prvek ("_s + ElementColumns + u") VALUES "_s, 12, elements,
+                   [](QSqlQuery &q, int &index, const Element &e) { bindElement(q, index, e, e.propojeIndex); }) &&
                d->insertBulk(u"INSERT INTO propoj.propoj (ID, IDcile, Typ, Intloc, Intrem) VALUES "_s, 5, links,
                              [](QSqlQuery &q, int &index, const Link &l) { bindLink(q, index, l); });
     });
