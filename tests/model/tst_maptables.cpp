@@ -240,6 +240,17 @@ private Q_SLOTS:
         QVERIFY(tables->links().constFirst().intrem.isEmpty());
     }
 
+    void refusedReplaceKeepsTheOldMapAndItsRules()
+    {
+        QVERIFY(tables->appendElement(device(99, u"PictOld"_s)));
+        QString error;
+        QVERIFY(!tables->replaceAll({device(1, u"PictA"_s), device(1, u"PictB"_s)}, {}, &error));
+        QVERIFY(!error.isEmpty());
+        QCOMPARE(ids(), QList<int>{99});
+        QVERIFY(!tables->appendElement(device(99, u"PictOther"_s)));
+        QCOMPARE(tables->elementIdByName(u"PictOld"_s), 99);
+    }
+
     void newElementIdFindsTheOnlyFreeValue()
     {
         QList<Element> all;
