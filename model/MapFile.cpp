@@ -9,8 +9,11 @@
 #include <QHash>
 #include <QSaveFile>
 #include <QSet>
+#include <QVarLengthArray>
 
+#include <algorithm>
 #include <array>
+#include <charconv>
 #include <limits>
 #include <optional>
 
@@ -27,9 +30,9 @@ constexpr int PiecesNeeded = 2 * ReadColumns - 1;
 // Anything larger is not a map and would only exhaust memory.
 constexpr qint64 MaxFileSize = qint64(512) * 1024 * 1024;
 
-const char *const ColumnNames[ColumnCount] = {"ID",  "Jmeno",   "X",       "Y",       "Prvek",   "Hostname", "IP",
-                                              "Nadpis", "Propoje_index", "Propoje", "IntLoc", "IntRem", "url",
-                                              "TypPropoje", "Rezerva", "Rezerva", "Rezerva", "Rezerva", "Rezerva"};
+const char *const ColumnNames[ColumnCount] = {
+    "ID",     "Jmeno",  "X",   "Y",          "Prvek",   "Hostname", "IP",      "Nadpis",  "Propoje_index", "Propoje",
+    "IntLoc", "IntRem", "url", "TypPropoje", "Rezerva", "Rezerva",  "Rezerva", "Rezerva", "Rezerva"};
 
 enum Column : int {
     ColId = 1,
@@ -71,11 +74,20 @@ QString encodeUrl(const QString &value)
     out.reserve(value.size());
     for (QChar c : value) {
         switch (c.unicode()) {
-        case ' ': out += u"%20"_s; break;
-        case ';': out += u"%3B"_s; break;
-        case '\r': out += u"%0D"_s; break;
-        case '\n': out += u"%0A"_s; break;
-        default: out += c;
+        case ' ':
+            out += u"%20"_s;
+            break;
+        case ';':
+            out += u"%3B"_s;
+            break;
+        case '\r':
+            out += u"%0D"_s;
+            break;
+        case '\n':
+            out += u"%0A"_s;
+            break;
+        default:
+            out += c;
         }
     }
     return out;
@@ -101,7 +113,27 @@ bool needsUrlEncoding(const QString &value)
 
 void appendText(QByteArray &out, const QString &value)
 {
-    out += value.toUtf8();
+    // Most map texts are ASCII; those skip the temporary UTF-8 copy.
+    const QChar *chars = value.constData();
+    const qsizetype size = value.size();
+    for (qsizetype i = 0; i < size; ++i) {
+        if (chars[i].unicode() >= 0x80) {
+            out += value.toUtf8();
+            return;
+        }
+    }
+    const qsizetype start = out.size();
+    out.resize(start + size);
+    char *target = out.data() + start;
+    for (qsizetype i = 0; i < size; ++i)
+        target[i] = char(chars[i].unicode());
+}
+
+void appendNumber(QByteArray &out, int value)
+{
+    char buffer[16];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    out.append(buffer, result.ptr - buffer);
 }
 
 std::optional<int> parseWholeNumber(QByteArrayView text)
@@ -133,9 +165,11 @@ std::optional<int> parseWholeNumber(QByteArrayView text)
 }
 
 // Splits at every single character sep (an empty text gives one empty piece), as the list columns need.
-QList<QByteArrayView> splitView(QByteArrayView text, char sep)
+using Pieces = QVarLengthArray<QByteArrayView, 8>;
+
+Pieces splitView(QByteArrayView text, char sep)
 {
-    QList<QByteArrayView> pieces;
+    Pieces pieces;
     qsizetype start = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {
         if (text[i] == sep) {
@@ -261,10 +295,10 @@ struct Parser
         ids.insert(e.id);
         names.insert(e.jmeno);
 
-        const QList<QByteArrayView> targets = splitView(reader.column(ColPropoje), '-');
-        const QList<QByteArrayView> locals = splitView(reader.column(ColIntLoc), '-');
-        const QList<QByteArrayView> remotes = splitView(reader.column(ColIntRem), '-');
-        const QList<QByteArrayView> kinds = splitView(reader.column(ColTypPropoje), '-');
+        const Pieces targets = splitView(reader.column(ColPropoje), '-');
+        const Pieces locals = splitView(reader.column(ColIntLoc), '-');
+        const Pieces remotes = splitView(reader.column(ColIntRem), '-');
+        const Pieces kinds = splitView(reader.column(ColTypPropoje), '-');
 
         // The count is what was actually read: a shorter list lowers it, and a broken entry ends the element.
         bool ok = true;
@@ -311,16 +345,27 @@ QByteArray mapFileHeader()
 
 QByteArray formatMapFile(const QList<Element> &elements, const QList<Link> &links)
 {
-    QHash<int, QList<qsizetype>> owned;
-    owned.reserve(elements.size());
+    // Link positions grouped by owner, table order kept inside each group.
+    QList<qsizetype> byOwner(links.size());
     for (qsizetype i = 0; i < links.size(); ++i)
-        owned[links.at(i).id].append(i);
+        byOwner[i] = i;
+    std::stable_sort(byOwner.begin(), byOwner.end(),
+                     [&](qsizetype a, qsizetype b) { return links.at(a).id < links.at(b).id; });
+    QHash<int, std::pair<qsizetype, qsizetype>> owned; // owner -> range in byOwner
+    owned.reserve(elements.size());
+    for (qsizetype i = 0; i < byOwner.size();) {
+        const int owner = links.at(byOwner.at(i)).id;
+        qsizetype end = i + 1;
+        while (end < byOwner.size() && links.at(byOwner.at(end)).id == owner)
+            ++end;
+        owned.insert(owner, {i, end});
+        i = end;
+    }
 
     QByteArray out;
     out.reserve(128 + elements.size() * 110 + links.size() * 24);
     out += mapFileHeader();
     out += "\r\n";
-    const QList<qsizetype> none;
     QByteArray targets, locals, remotes, kinds;
     for (const Element &e : elements) {
         targets.clear();
@@ -328,36 +373,36 @@ QByteArray formatMapFile(const QList<Element> &elements, const QList<Link> &link
         remotes.clear();
         kinds.clear();
         const auto found = owned.constFind(e.id);
-        const QList<qsizetype> &mine = found == owned.cend() ? none : *found;
-        for (qsizetype index : mine) {
-            const Link &l = links.at(index);
+        const std::pair<qsizetype, qsizetype> mine = found == owned.cend() ? std::pair<qsizetype, qsizetype>() : *found;
+        for (qsizetype k = mine.first; k < mine.second; ++k) {
+            const Link &l = links.at(byOwner.at(k));
             targets += '-';
-            targets += QByteArray::number(l.idCile);
+            appendNumber(targets, int(l.idCile));
             locals += '-';
             appendText(locals, l.intloc);
             remotes += '-';
             appendText(remotes, l.intrem);
             kinds += '-';
-            kinds += QByteArray::number(l.typ);
+            appendNumber(kinds, int(l.typ));
         }
-        out += QByteArray::number(e.id);
+        appendNumber(out, int(e.id));
         out += "; ";
         appendText(out, e.jmeno);
         out += "; ";
-        out += QByteArray::number(e.x);
+        appendNumber(out, int(e.x));
         out += "; ";
-        out += QByteArray::number(e.y);
+        appendNumber(out, int(e.y));
         out += "; ";
-        out += QByteArray::number(e.prvek);
+        appendNumber(out, int(e.prvek));
         out += "; ";
         appendText(out, needsCaptionEncoding(e.hostname) ? encodeCaption(e.hostname) : e.hostname);
         out += "; ";
         appendText(out, needsCaptionEncoding(e.ip) ? encodeCaption(e.ip) : e.ip);
         out += "; ";
-        out += QByteArray::number(e.nadpis);
+        appendNumber(out, int(e.nadpis));
         out += "; ";
         // The written count is the number of links in the lists, which is what the reader trusts.
-        out += QByteArray::number(mine.size());
+        appendNumber(out, int(mine.second - mine.first));
         out += "; ";
         out += targets;
         out += "; ";
@@ -377,6 +422,14 @@ MapParseResult parseMapFile(const QByteArray &content)
 {
     Parser parser;
     const qsizetype size = content.size();
+    // One element per line at most; reserving avoids regrowing large lists.
+    qsizetype expected = content.count('\n');
+    if (expected == 0)
+        expected = content.count('\r');
+    parser.result.elements.reserve(expected);
+    parser.result.links.reserve(expected);
+    parser.ids.reserve(expected);
+    parser.names.reserve(expected);
     const char *data = content.constData();
     qsizetype pos = 0;
     int lineNumber = 0;
@@ -440,8 +493,7 @@ MapLoadResult loadMapFile(MapTables &tables, const QString &path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         result.status = MapLoadResult::Unreadable;
-        result.message =
-            tr("Soubor „%1“ nelze přečíst: %2").arg(QDir::toNativeSeparators(path), file.errorString());
+        result.message = tr("Soubor „%1“ nelze přečíst: %2").arg(QDir::toNativeSeparators(path), file.errorString());
         return result;
     }
     const QByteArray content = file.readAll();
@@ -451,8 +503,8 @@ MapLoadResult loadMapFile(MapTables &tables, const QString &path)
     QString storeError;
     if (!tables.replaceAll(parsed.elements, parsed.links, &storeError)) {
         result.status = MapLoadResult::Unreadable;
-        result.message = tr("Mapu ze souboru „%1“ nelze uložit do tabulek: %2")
-                             .arg(QDir::toNativeSeparators(path), storeError);
+        result.message =
+            tr("Mapu ze souboru „%1“ nelze uložit do tabulek: %2").arg(QDir::toNativeSeparators(path), storeError);
         return result;
     }
     result.elementCount = int(parsed.elements.size());

@@ -19,11 +19,11 @@ QByteArray formatMapFile(const QList<Element> &elements, const QList<Link> &link
 
 struct MapParseResult
 {
-    QList<Element> elements;   // show false, presnapoloha true; Propoje_index equals the links read
-    QList<Link> links;         // owner order, then list order; row 0
-    QString error;             // empty when the whole file was read
-    int errorLine = 0;         // 1-based line of the file
-    int errorColumn = 0;       // 1-based column of the line (1 = ID ... 14 = TypPropoje)
+    QList<Element> elements; // show false, presnapoloha true; Propoje_index equals the links read
+    QList<Link> links;       // owner order, then list order; row 0
+    QString error;           // empty when the whole file was read
+    int errorLine = 0;       // 1-based line of the file
+    int errorColumn = 0;     // 1-based column of the line (1 = ID ... 14 = TypPropoje)
 
     bool ok() const { return error.isEmpty(); }
 };

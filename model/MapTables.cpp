@@ -1,5 +1,7 @@
 #include "model/MapTables.h"
 
+#include "model/SqliteBulk.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -25,9 +27,6 @@ const QString LinkFileName = QStringLiteral("DBpropoj.dbf");
 const QString ElementColumns =
     QStringLiteral("ID, Jmeno, X, Y, Prvek, Hostname, IP, Nadpis, url, Propoje_index, Show, Presnapoloha");
 const QString LinkColumns = QStringLiteral("row, ID, IDcile, Typ, Intloc, Intrem");
-
-// Rows per multi-row INSERT in bulk loads; far below SQLite's bound-parameter limit.
-constexpr int BulkChunk = 64;
 
 QString nextConnectionName()
 {
@@ -243,7 +242,8 @@ struct MapTables::Store
             lastError = tr("Prvek vlastnící propoj neexistuje.");
             return 0;
         }
-        QSqlQuery *q = query(u"INSERT INTO propoj.propoj (ID, IDcile, Typ, Intloc, Intrem) VALUES "_s + valuesList(5, 1));
+        QSqlQuery *q =
+            query(u"INSERT INTO propoj.propoj (ID, IDcile, Typ, Intloc, Intrem) VALUES "_s + valuesList(5, 1));
         if (!q)
             return 0;
         int index = 0;
@@ -257,21 +257,37 @@ struct MapTables::Store
         return row;
     }
 
-    template<typename Record, typename Binder>
-    bool insertBulk(const QString &head, int columns, const QList<Record> &records, Binder bind)
+    // Equality lookups go through these; a bulk load drops them and builds them once afterwards.
+    bool createIndexes()
     {
-        qsizetype done = 0;
-        while (done < records.size()) {
-            const int rows = int(std::min<qsizetype>(BulkChunk, records.size() - done));
-            QSqlQuery *q = query(head + valuesList(columns, rows));
-            if (!q)
+        for (const QString &sql : {
+                 u"CREATE UNIQUE INDEX main.prvek_ID ON prvek (ID)"_s,
+                 u"CREATE UNIQUE INDEX main.prvek_Jmeno ON prvek (Jmeno)"_s,
+                 u"CREATE INDEX main.prvek_Hostname ON prvek (Hostname)"_s,
+                 u"CREATE INDEX main.prvek_IP ON prvek (IP)"_s,
+                 u"CREATE INDEX propoj.propoj_ID ON propoj (ID)"_s,
+                 u"CREATE INDEX propoj.propoj_IDcile ON propoj (IDcile)"_s,
+             }) {
+            if (!execText(sql))
                 return false;
-            int index = 0;
-            for (int r = 0; r < rows; ++r)
-                bind(*q, index, records.at(done + r));
-            if (!exec(q))
+        }
+        return true;
+    }
+
+    bool dropIndexes()
+    {
+        // Cached statements may use the indexes; they are prepared again on their next use.
+        prepared.clear();
+        for (const QString &sql : {
+                 u"DROP INDEX main.prvek_ID"_s,
+                 u"DROP INDEX main.prvek_Jmeno"_s,
+                 u"DROP INDEX main.prvek_Hostname"_s,
+                 u"DROP INDEX main.prvek_IP"_s,
+                 u"DROP INDEX propoj.propoj_ID"_s,
+                 u"DROP INDEX propoj.propoj_IDcile"_s,
+             }) {
+            if (!execText(sql))
                 return false;
-            done += rows;
         }
         return true;
     }
@@ -334,20 +350,17 @@ bool MapTables::create(const QString &dataDir, QString *error)
         u"Jmeno TEXT NOT NULL, X INTEGER NOT NULL, Y INTEGER NOT NULL, Prvek INTEGER NOT NULL, "
         u"Hostname TEXT NOT NULL, IP TEXT NOT NULL, Nadpis INTEGER NOT NULL, url TEXT NOT NULL, "
         u"Propoje_index INTEGER NOT NULL, Show INTEGER NOT NULL, Presnapoloha INTEGER NOT NULL)"_s,
-        u"CREATE UNIQUE INDEX main.prvek_ID ON prvek (ID)"_s,
-        u"CREATE UNIQUE INDEX main.prvek_Jmeno ON prvek (Jmeno)"_s,
-        u"CREATE INDEX main.prvek_Hostname ON prvek (Hostname)"_s,
-        u"CREATE INDEX main.prvek_IP ON prvek (IP)"_s,
         u"CREATE TABLE propoj.propoj (row INTEGER PRIMARY KEY AUTOINCREMENT, ID INTEGER NOT NULL, "
         u"IDcile INTEGER NOT NULL, Typ INTEGER NOT NULL, Intloc TEXT NOT NULL, Intrem TEXT NOT NULL)"_s,
-        u"CREATE INDEX propoj.propoj_ID ON propoj (ID)"_s,
-        u"CREATE INDEX propoj.propoj_IDcile ON propoj (IDcile)"_s,
     };
     for (const QString &sql : setup) {
         if (!d->execText(sql))
             return fail(tr("Tabulky mapy nelze vytvořit ve složce „%1“: %2")
                             .arg(QDir::toNativeSeparators(dataDir), d->lastError));
     }
+    if (!d->createIndexes())
+        return fail(
+            tr("Tabulky mapy nelze vytvořit ve složce „%1“: %2").arg(QDir::toNativeSeparators(dataDir), d->lastError));
     Q_EMIT changed();
     return true;
 }
@@ -380,15 +393,8 @@ int MapTables::elementCount() const
 QList<Element> MapTables::elements() const
 {
     QList<Element> result;
-    if (!d->open)
-        return result;
-    QSqlQuery *q = d->query(u"SELECT "_s + ElementColumns + u" FROM prvek ORDER BY poradi"_s);
-    if (d->exec(q)) {
-        while (q->next())
-            result.append(readElement(*q));
-    }
-    if (q)
-        q->finish();
+    if (d->open && !sqlitebulk::readElements(d->db(), result, &d->lastError))
+        result.clear();
     return result;
 }
 
@@ -435,12 +441,12 @@ bool MapTables::updateElement(const Element &element)
     if (!d->open)
         return false;
     int affected = 0;
-    const bool ok = d->run(u"UPDATE prvek SET X = ?, Y = ?, Prvek = ?, Hostname = ?, IP = ?, Nadpis = ?, url = ?, "
-                           u"Show = ?, Presnapoloha = ? WHERE Jmeno = ?"_s,
-                           {element.x, element.y, element.prvek, text(element.hostname), text(element.ip),
-                            element.nadpis, text(element.url), element.show ? 1 : 0, element.presnapoloha ? 1 : 0,
-                            element.jmeno},
-                           &affected);
+    const bool ok =
+        d->run(u"UPDATE prvek SET X = ?, Y = ?, Prvek = ?, Hostname = ?, IP = ?, Nadpis = ?, url = ?, "
+               u"Show = ?, Presnapoloha = ? WHERE Jmeno = ?"_s,
+               {element.x, element.y, element.prvek, text(element.hostname), text(element.ip), element.nadpis,
+                text(element.url), element.show ? 1 : 0, element.presnapoloha ? 1 : 0, element.jmeno},
+               &affected);
     if (!ok || affected == 0)
         return false;
     Q_EMIT changed();
@@ -491,9 +497,7 @@ void MapTables::clear()
 {
     if (!d->open)
         return;
-    d->inTransaction([&] {
-        return d->run(u"DELETE FROM prvek"_s, {}) && d->run(u"DELETE FROM propoj.propoj"_s, {});
-    });
+    d->inTransaction([&] { return d->run(u"DELETE FROM prvek"_s, {}) && d->run(u"DELETE FROM propoj.propoj"_s, {}); });
     Q_EMIT changed();
 }
 
@@ -514,15 +518,13 @@ int MapTables::elementIdByIp(const QString &ip) const
 
 int MapTables::elementIdByHostname(const QString &hostname) const
 {
-    return d->open
-               ? d->scalar(u"SELECT ID FROM prvek WHERE Hostname = ? ORDER BY poradi LIMIT 1"_s, {hostname}).toInt()
-               : 0;
+    return d->open ? d->scalar(u"SELECT ID FROM prvek WHERE Hostname = ? ORDER BY poradi LIMIT 1"_s, {hostname}).toInt()
+                   : 0;
 }
 
 int MapTables::elementIdByName(const QString &jmeno) const
 {
-    return d->open ? d->scalar(u"SELECT ID FROM prvek WHERE Jmeno = ? ORDER BY poradi LIMIT 1"_s, {jmeno}).toInt()
-                   : 0;
+    return d->open ? d->scalar(u"SELECT ID FROM prvek WHERE Jmeno = ? ORDER BY poradi LIMIT 1"_s, {jmeno}).toInt() : 0;
 }
 
 QString MapTables::elementIpByName(const QString &jmeno) const
@@ -533,9 +535,9 @@ QString MapTables::elementIpByName(const QString &jmeno) const
 
 QString MapTables::elementHostnameByName(const QString &jmeno) const
 {
-    return d->open ? d->scalar(u"SELECT Hostname FROM prvek WHERE Jmeno = ? ORDER BY poradi LIMIT 1"_s, {jmeno})
-                         .toString()
-                   : QString();
+    return d->open
+               ? d->scalar(u"SELECT Hostname FROM prvek WHERE Jmeno = ? ORDER BY poradi LIMIT 1"_s, {jmeno}).toString()
+               : QString();
 }
 
 QString MapTables::elementKindByName(const QString &jmeno) const
@@ -564,7 +566,10 @@ bool MapTables::elementExistsByIp(const QString &ip) const
 
 QList<Link> MapTables::links() const
 {
-    return d->open ? d->selectLinks({}, {}) : QList<Link>();
+    QList<Link> result;
+    if (d->open && !sqlitebulk::readLinks(d->db(), result, &d->lastError))
+        result.clear();
+    return result;
 }
 
 QList<Link> MapTables::linksOwnedBy(int id) const
@@ -654,12 +659,16 @@ bool MapTables::replaceAll(const QList<Element> &elements, const QList<Link> &li
             *error = tr("Tabulky mapy nejsou otevřené.");
         return false;
     }
+    QString bulkError;
     const bool ok = d->inTransaction([&] {
-        return d->run(u"DELETE FROM prvek"_s, {}) && d->run(u"DELETE FROM propoj.propoj"_s, {}) &&
-               d->insertBulk(u"INSERT INTO prvek ("_s + ElementColumns + u") VALUES "_s, 12, elements,
-                             [](QSqlQuery &q, int &index, const Element &e) { bindElement(q, index, e, e.propojeIndex); }) &&
-               d->insertBulk(u"INSERT INTO propoj.propoj (ID, IDcile, Typ, Intloc, Intrem) VALUES "_s, 5, links,
-                             [](QSqlQuery &q, int &index, const Link &l) { bindLink(q, index, l); });
+        const QSqlDatabase db = d->db();
+        if (!d->run(u"DELETE FROM prvek"_s, {}) || !d->run(u"DELETE FROM propoj.propoj"_s, {}) || !d->dropIndexes())
+            return false;
+        if (!sqlitebulk::insertElements(db, elements, &bulkError) || !sqlitebulk::insertLinks(db, links, &bulkError)) {
+            d->lastError = bulkError;
+            return false;
+        }
+        return d->createIndexes();
     });
     if (!ok && error)
         *error = d->lastError;

@@ -28,10 +28,10 @@ public:
 
     // --- elements -------------------------------------------------------------------------------------------
     int elementCount() const;
-    QList<Element> elements() const;                         // insertion order
+    QList<Element> elements() const; // insertion order
     std::optional<Element> elementByName(const QString &jmeno) const;
     std::optional<Element> elementById(int id) const;
-    bool appendElement(const Element &element);              // false when ID or Jmeno is taken
+    bool appendElement(const Element &element); // false when ID or Jmeno is taken
     // The record with the same Jmeno; its ID and Propoje_index are kept because the links depend on them.
     bool updateElement(const Element &element);
     // Appends the element together with links of its own and links pointing at it, in one step; the
@@ -40,7 +40,7 @@ public:
     // Deletes the element, every link that has its ID at either end, and lowers the link counts of the
     // owners of links that pointed at it. Returns the deleted element's ID, 0 if there was none.
     int deleteElement(const QString &jmeno);
-    void clear();                                            // empties both tables
+    void clear(); // empties both tables
 
     // Lookups: the first element (table order) whose field equals the argument exactly; 0 or "" when none.
     int elementXById(int id) const;
@@ -50,20 +50,20 @@ public:
     int elementIdByName(const QString &jmeno) const;
     QString elementIpByName(const QString &jmeno) const;
     QString elementHostnameByName(const QString &jmeno) const;
-    QString elementKindByName(const QString &jmeno) const;   // decimal text, "" when none
+    QString elementKindByName(const QString &jmeno) const; // decimal text, "" when none
     QString elementNameById(int id) const;
     bool elementExistsById(int id) const;
     bool elementExistsByIp(const QString &ip) const;
 
     // --- links ----------------------------------------------------------------------------------------------
-    QList<Link> links() const;                               // whole table, insertion order
-    QList<Link> linksOwnedBy(int id) const;                  // ID == id, insertion order
-    QList<Link> linksTouching(int id) const;                 // ID == id or IDcile == id, insertion order
-    bool areLinked(int a, int b) const;                      // a record a->b or b->a
+    QList<Link> links() const;               // whole table, insertion order
+    QList<Link> linksOwnedBy(int id) const;  // ID == id, insertion order
+    QList<Link> linksTouching(int id) const; // ID == id or IDcile == id, insertion order
+    bool areLinked(int a, int b) const;      // a record a->b or b->a
     // Appends the record and raises the owner's Propoje_index. Returns the stored row (0 on failure).
     qint64 appendLink(const Link &link);
-    int appendLinks(const QList<Link> &links);               // as appendLink for each; returns how many
-    bool updateLink(const Link &link);                       // by row; the owner stays the same
+    int appendLinks(const QList<Link> &links); // as appendLink for each; returns how many
+    bool updateLink(const Link &link);         // by row; the owner stays the same
     // Removes every record a->b and b->a and lowers the owners' counts. Returns how many went.
     int deleteLinksBetween(int a, int b);
 

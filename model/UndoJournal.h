@@ -35,10 +35,10 @@ struct UndoEntry
 // What an undo did, so the canvas can drop or create items and clear a stale selection.
 struct UndoOutcome
 {
-    bool done = false;     // an entry was taken back
-    QString kind;          // its kind
-    QString removedName;   // "pridat prvek": Jmeno of the element that was removed ("" if it was gone already)
-    QString restoredName;  // "smazat prvek": the new Jmeno the element came back under
+    bool done = false;    // an entry was taken back
+    QString kind;         // its kind
+    QString removedName;  // "pridat prvek": Jmeno of the element that was removed ("" if it was gone already)
+    QString restoredName; // "smazat prvek": the new Jmeno the element came back under
 };
 
 // The undo journal of the main window: newest entry last, at most Capacity entries (the oldest is dropped).
