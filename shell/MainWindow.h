@@ -2,13 +2,90 @@
 
 #include <QMainWindow>
 
+#include <memory>
+
+class QLabel;
+class QMenu;
+
 namespace velmora {
 
+class DocumentState;
+class MapFileCommands;
+class MapTables;
+class Settings;
+class UserPrompts;
+
+// The view switches and language that "settings.ini" keeps between runs.
+struct ViewSettings
+{
+    double zoom = 1.0;
+    bool showRaster = false;
+    bool showHostnames = true;
+    bool showIps = true;
+    bool showPalette = true;
+    QString language = QStringLiteral("cz");
+};
+
+// The main window: menus, status bar, start-up and closing; the map's tables, its file and the features hang off it.
 class MainWindow : public QMainWindow
 {
     Q_OBJECT
 public:
-    explicit MainWindow(const QString &programDir, QWidget *parent = nullptr);
+    enum class Menu { File, Edit, View, Search, Tools, Help };
+
+    // prompts may be replaced by tests; the window does not take ownership of a given one.
+    explicit MainWindow(const QString &programDir, UserPrompts *prompts = nullptr, QWidget *parent = nullptr);
+    ~MainWindow() override;
+
+    // Creates the tables, reads the settings and opens the map named on the command line (may be empty).
+    // False when the program folder is not writable: the message has been shown and the program should end.
+    bool startUp(const QString &mapArgument);
+    // Shows the window, maximised when the settings say so.
+    void showAtStart();
+
+    QString programDir() const { return m_programDir; }
+    MapTables *tables() const { return m_tables; }
+    DocumentState *document() const { return m_document; }
+    UserPrompts *prompts() const { return m_prompts; }
+    MapFileCommands *fileCommands() const { return m_fileCommands; }
+    QMenu *menu(Menu which) const;
+    const ViewSettings &viewSettings() const { return m_view; }
+    int elementCount() const;
+
+    void setZoomStatusText(const QString &text);
+    void setPositionStatusText(const QString &text);
+    void setPingStatusText(const QString &text);
+    void updateStatusBar();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void createMenus();
+    void createStatusBar();
+    void readSettings();
+    void writeSettings();
+    void refreshMenuVisibility();
+
+    QString m_programDir;
+    std::unique_ptr<UserPrompts> m_ownPrompts;
+    UserPrompts *m_prompts;
+    std::unique_ptr<Settings> m_settings;
+    MapTables *m_tables;
+    DocumentState *m_document;
+    MapFileCommands *m_fileCommands;
+    ViewSettings m_view;
+    bool m_startMaximized = true;
+    bool m_folderNotWritable = false;
+    bool m_closing = false;
+
+    QMenu *m_menus[6] = {};
+    QLabel *m_statusPanels[4] = {};
+    QString m_zoomStatusText;
+    QString m_pingStatusText;
 };
+
+// "Zoom: " with the zoom in per cent as a general number (100 % shows as 100) and "%".
+QString zoomStatusText(double zoom);
 
 } // namespace velmora

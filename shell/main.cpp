@@ -1,11 +1,20 @@
 #include "shell/MainWindow.h"
 
 #include <QApplication>
+#include <QDir>
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Velmora2"));
+
+    // The map named on the command line is relative to where the user started us, not to the program folder.
+    const QStringList args = QCoreApplication::arguments();
+    const QString mapArgument = args.size() > 1 ? QDir::current().absoluteFilePath(args.at(1)) : QString();
+
     velmora::MainWindow window(QCoreApplication::applicationDirPath());
-    window.show();
+    if (!window.startUp(mapArgument))
+        return 1;
+    window.showAtStart();
     return app.exec();
 }

@@ -1,0 +1,92 @@
+#include "shell/IniFile.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+// Qt already handles the UTF-8 text, so the library needs no character conversion of its own.
+#define SI_NO_CONVERSION
+#include <SimpleIni.h>
+
+#include <algorithm>
+
+namespace velmora {
+
+struct IniFile::Data
+{
+    CSimpleIniA ini{true /* UTF-8 */, false /* one value per key */, false /* no multi-line values */};
+};
+
+IniFile::IniFile(QString path)
+    : m_path(std::move(path))
+    , d(std::make_unique<Data>())
+{
+}
+
+IniFile::~IniFile() = default;
+
+bool IniFile::load(QString *error)
+{
+    d->ini.Reset();
+    QFile file(m_path);
+    if (!file.exists())
+        return true;
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    const QByteArray bytes = file.readAll();
+    if (d->ini.LoadData(bytes.constData(), size_t(bytes.size())) < 0) {
+        if (error)
+            *error = QStringLiteral("invalid ini data");
+        return false;
+    }
+    return true;
+}
+
+bool IniFile::save(QString *error) const
+{
+    std::string text;
+    if (d->ini.Save(text) < 0) {
+        if (error)
+            *error = QStringLiteral("cannot format ini data");
+        return false;
+    }
+    QSaveFile file(m_path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(text.data(), qint64(text.size())) != qint64(text.size())
+        || !file.commit()) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    return true;
+}
+
+QString IniFile::value(const QString &section, const QString &key) const
+{
+    const char *v = d->ini.GetValue(section.toUtf8().constData(), key.toUtf8().constData(), nullptr);
+    return v ? QString::fromUtf8(v) : QString();
+}
+
+void IniFile::setValue(const QString &section, const QString &key, const QString &value)
+{
+    d->ini.SetValue(section.toUtf8().constData(), key.toUtf8().constData(), value.toUtf8().constData());
+}
+
+QStringList IniFile::sections() const
+{
+    CSimpleIniA::TNamesDepend names;
+    d->ini.GetAllSections(names);
+    names.sort(CSimpleIniA::Entry::LoadOrder());
+    QStringList result;
+    for (const auto &entry : names)
+        result << QString::fromUtf8(entry.pItem);
+    return result;
+}
+
+void IniFile::removeSection(const QString &section)
+{
+    d->ini.Delete(section.toUtf8().constData(), nullptr);
+}
+
+} // namespace velmora

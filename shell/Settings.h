@@ -1,0 +1,80 @@
+#pragma once
+
+#include "shell/IniFile.h"
+
+#include <QString>
+
+namespace velmora {
+
+// Every key of "settings.ini" that the program reads or writes, with its section, type and default.
+struct SettingKey
+{
+    enum Type { Bool, Int, Float, Text };
+    const char *section;
+    const char *name;
+    Type type;
+    const char *defaultValue;
+};
+
+namespace SettingKeys {
+inline constexpr SettingKey Zoom{"Main", "zoom", SettingKey::Float, "1"};
+inline constexpr SettingKey Width{"Main", "width", SettingKey::Int, "1247"};
+inline constexpr SettingKey Height{"Main", "height", SettingKey::Int, "777"};
+inline constexpr SettingKey Left{"Main", "left", SettingKey::Int, "351"};
+inline constexpr SettingKey Top{"Main", "top", SettingKey::Int, "90"};
+inline constexpr SettingKey Max{"Main", "max", SettingKey::Bool, "1"};
+inline constexpr SettingKey Rastr{"Main", "rastr", SettingKey::Bool, "0"};
+inline constexpr SettingKey Hostname{"Main", "hostname", SettingKey::Bool, "1"};
+inline constexpr SettingKey ShowIp{"Main", "sIP", SettingKey::Bool, "1"};
+inline constexpr SettingKey ListaPrvku{"Main", "listaPrvku", SettingKey::Bool, "1"};
+inline constexpr SettingKey Language{"Main", "language", SettingKey::Text, "cz"};
+inline constexpr SettingKey SshPw{"Main", "SSHpw", SettingKey::Bool, "0"};
+inline constexpr SettingKey MasterPassword{"Main", "masterpassword", SettingKey::Text, "x"};
+inline constexpr SettingKey RangePingRate{"Main", "rangePingRate", SettingKey::Int, "2000"};
+inline constexpr SettingKey ExportWebAddress{"Main", "exportWebAddress", SettingKey::Text, ""};
+} // namespace SettingKeys
+
+// Reading rules: a missing key or an empty value gives the default; a boolean is true when its first
+// character is "1"; numbers use "." whatever the locale.
+bool parseBoolSetting(const QString &value, bool defaultValue);
+// The zoom is kept to one decimal place, rounded half to even, and written in its shortest form ("1", "1.2").
+double roundZoomSetting(double zoom);
+QString formatZoomSetting(double zoom);
+
+// "settings.ini" of the program folder; each read or write opens the file anew.
+class Settings
+{
+public:
+    explicit Settings(QString iniPath);
+
+    QString path() const { return m_path; }
+
+    bool readBool(const SettingKey &key) const;
+    int readInt(const SettingKey &key) const;
+    double readFloat(const SettingKey &key) const;
+    QString readText(const SettingKey &key) const;
+
+    // A batch of writes: load the file, change values, save it in one go.
+    class Writer
+    {
+    public:
+        explicit Writer(const Settings &settings);
+        void setBool(const SettingKey &key, bool value);
+        void setInt(const SettingKey &key, int value);
+        void setFloat(const SettingKey &key, double value);
+        void setText(const SettingKey &key, const QString &value);
+        IniFile &ini() { return m_ini; }
+        bool commit(QString *error = nullptr);
+
+    private:
+        IniFile m_ini;
+        bool m_loaded;
+        QString m_loadError;
+    };
+
+private:
+    QString raw(const SettingKey &key) const;
+    QString m_path;
+};
+
+} // namespace velmora

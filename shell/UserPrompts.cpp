@@ -1,0 +1,38 @@
+#include "shell/UserPrompts.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace velmora {
+
+void UserPrompts::message(QWidget *parent, const QString &text)
+{
+    QMessageBox box(QMessageBox::NoIcon, QApplication::applicationName(), text, QMessageBox::Ok, parent);
+    box.exec();
+}
+
+bool UserPrompts::confirm(QWidget *parent, const QString &title, const QString &text)
+{
+    QMessageBox box(QMessageBox::Question, title, text, QMessageBox::NoButton, parent);
+    QPushButton *yes = box.addButton(QApplication::translate("UserPrompts", "Ano"), QMessageBox::YesRole);
+    QPushButton *no = box.addButton(QApplication::translate("UserPrompts", "Ne"), QMessageBox::NoRole);
+    box.setDefaultButton(no);
+    box.setEscapeButton(no);
+    box.exec();
+    return box.clickedButton() == yes;
+}
+
+QString UserPrompts::openFileName(QWidget *parent, const QString &filter)
+{
+    return QFileDialog::getOpenFileName(parent, QString(), QString(), filter);
+}
+
+QString UserPrompts::saveFileName(QWidget *parent, const QString &filter)
+{
+    // No default suffix: the name is used exactly as typed.
+    return QFileDialog::getSaveFileName(parent, QString(), QString(), filter);
+}
+
+} // namespace velmora

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+namespace velmora {
+
+// The modal questions and file choices of the main window, kept behind one seam so tests can answer them.
+class UserPrompts
+{
+public:
+    virtual ~UserPrompts() = default;
+
+    virtual void message(QWidget *parent, const QString &text);
+    // A confirmation with the buttons "Ano" and "Ne"; "Ne" is the default. True for "Ano".
+    virtual bool confirm(QWidget *parent, const QString &title, const QString &text);
+    // Empty when the dialog was cancelled.
+    virtual QString openFileName(QWidget *parent, const QString &filter);
+    virtual QString saveFileName(QWidget *parent, const QString &filter);
+};
+
+} // namespace velmora
