@@ -3,8 +3,8 @@
 #include <QFile>
 #include <QSaveFile>
 
-// Qt already handles the UTF-8 text, so the library needs no character conversion of its own.
-#define SI_NO_CONVERSION
+// Debian's library is built with ICU conversion; the declarations must match it.
+#define SI_CONVERT_ICU
 #include <SimpleIni.h>
 
 #include <algorithm>
