@@ -40,7 +40,7 @@ MapView::MapView(MapTables *tables, UndoJournal *journal, const QString &program
     connect(m_palette, &PaletteStrip::elementRequested, this, [this](int kind) { placeElement(kind); });
 
     updateScrollRange();
-    m_zoomStatusText = velmora::zoomStatusText(view().zoom);
+    m_zoomStatusText = velmora::zoomCommandStatusText(view().zoom);
     layoutChildren();
 }
 
@@ -67,7 +67,7 @@ void MapView::resetView()
     view.scrollX = view.scrollY = 0;
     m_canvas->setView(view);
     updateScrollRange();
-    m_zoomStatusText = velmora::zoomStatusText(view.zoom);
+    m_zoomStatusText = velmora::zoomCommandStatusText(view.zoom);
     Q_EMIT zoomStatusChanged(m_zoomStatusText);
     redrawMap();
 }
@@ -78,7 +78,7 @@ void MapView::setZoom(double zoom)
     view.zoom = qBound(MinZoom, zoom, MaxZoom);
     m_canvas->setView(view);
     updateScrollRange();
-    m_zoomStatusText = velmora::zoomStatusText(view.zoom);
+    m_zoomStatusText = velmora::zoomCommandStatusText(view.zoom);
     Q_EMIT zoomStatusChanged(m_zoomStatusText);
     redrawMap();
 }

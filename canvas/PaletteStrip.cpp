@@ -102,12 +102,12 @@ void PaletteStrip::showGroup()
     const bool english = m_language == QLatin1String("en");
     int first = 0;
     int last = -1;
-    if (group == QLatin1String("Síťové prvky") || group == QLatin1String("Network devices")) {
+    if (group == QStringLiteral("Síťové prvky") || group == QStringLiteral("Network devices")) {
         first = 1;
         last = 6;
         setCaptions({QStringLiteral("Router"), QStringLiteral("Switch"), QStringLiteral("AP"),
                      QStringLiteral("Firewall"), QStringLiteral("Modem"), QStringLiteral("Cloud")});
-    } else if (group == QLatin1String("Koncové prvky") || group == QLatin1String("End devices")) {
+    } else if (group == QStringLiteral("Koncové prvky") || group == QStringLiteral("End devices")) {
         first = 7;
         last = 12;
         if (english)
@@ -116,7 +116,7 @@ void PaletteStrip::showGroup()
         else
             setCaptions({QStringLiteral("PC"), QStringLiteral("Server"), QStringLiteral("NAS"),
                          QStringLiteral("Tiskárna"), QStringLiteral("Kamera"), QStringLiteral("Telefon")});
-    } else if (group == QLatin1String("Ostatní") || group == QLatin1String("Other devices")) {
+    } else if (group == QStringLiteral("Ostatní") || group == QStringLiteral("Other devices")) {
         first = last = 13;
         setCaptions({english ? QStringLiteral("Note") : QStringLiteral("Text")});
     } else {

@@ -112,7 +112,7 @@ int scrollMaximum(double zoom)
     return trunc((10 * zoom - 3) * 5);
 }
 
-QString zoomStatusText(double zoom)
+QString zoomCommandStatusText(double zoom)
 {
     return QStringLiteral("Zoom: ") + QLocale().toString(zoom * 100, 'g', 15) + QLatin1Char('%');
 }
@@ -139,7 +139,7 @@ ZoomStep applyZoomCommand(double zoom, ZoomCommand command)
     step.redraw = step.zoom != zoom;
     const bool wheel = command == ZoomCommand::WheelForward || command == ZoomCommand::WheelBack;
     step.updateScrollRange = wheel ? step.redraw : true;
-    step.statusText = wheel ? wheelZoomStatusText(step.zoom) : zoomStatusText(step.zoom);
+    step.statusText = wheel ? wheelZoomStatusText(step.zoom) : zoomCommandStatusText(step.zoom);
     return step;
 }
 

@@ -74,7 +74,7 @@ struct ZoomStep
 ZoomStep applyZoomCommand(double zoom, ZoomCommand command);
 
 // "Zoom: 110%": the menu commands print the zoom in the general number format, the wheel rounds it.
-QString zoomStatusText(double zoom);
+QString zoomCommandStatusText(double zoom);
 QString wheelZoomStatusText(double zoom);
 
 // Map position of the n-th element placed automatically in one redraw (a row near the visible top-left).

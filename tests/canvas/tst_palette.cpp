@@ -95,8 +95,8 @@ private Q_SLOTS:
         PaletteStrip palette(f.folder.path());
         QCOMPARE(palette.groupSelector()->currentText(), u"Síťové prvky"_qs);
         QCOMPARE(visiblePictures(palette), QList<int>({1, 2, 3, 4, 5, 6}));
-        QCOMPARE(captions(palette), QStringList({u"Router"_qs, u"Switch"_qs, u"AP"_qs, u"Firewall"_qs,
-                                                  u"Modem"_qs, u"Cloud"_qs}));
+        QCOMPARE(captions(palette),
+                 QStringList({u"Router"_qs, u"Switch"_qs, u"AP"_qs, u"Firewall"_qs, u"Modem"_qs, u"Cloud"_qs}));
         QCOMPARE(palette.picture(10)->toolTip(), u"tiskárna"_qs);
         QVERIFY(palette.picture(13)->toolTip().isEmpty());
 

@@ -155,7 +155,7 @@ private Q_SLOTS:
         QCOMPARE(zoom, 2.0);
         for (int i = 0; i < 17; ++i)
             zoom = applyZoomCommand(zoom, ZoomCommand::ZoomOut).zoom;
-        QCOMPARE(zoomStatusText(zoom), u"Zoom: 30%"_qs);
+        QCOMPARE(zoomCommandStatusText(zoom), u"Zoom: 30%"_qs);
         QCOMPARE(scrollMaximum(zoom), 0);
     }
 
