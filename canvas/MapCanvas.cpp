@@ -61,6 +61,13 @@ void MapCanvas::readTables()
     for (const Element &element : elements) {
         Item item;
         item.element = element;
+        if (element.isText()) {
+            item.labelText = textLabelCaption(element.hostname);
+            const QFontMetrics labelMetrics(labelFont(element));
+            item.labelSize = labelMetrics.boundingRect(QRect(), Qt::AlignLeft | Qt::AlignTop, item.labelText).size();
+        } else {
+            item.hostnameText = hostnameCaption(element.hostname);
+        }
         m_indexByName.insert(element.jmeno, int(m_items.size()));
         if (!m_indexById.contains(element.id))
             m_indexById.insert(element.id, int(m_items.size()));
@@ -116,26 +123,14 @@ QFont MapCanvas::labelFont(const Element &element) const
 
 void MapCanvas::placeItems()
 {
-    const QFontMetrics captionMetrics(font());
     const int size = S70(m_view.zoom);
     for (Item &item : m_items) {
         const Element &element = item.element;
         const QPoint topLeft(ScreenX(m_view, element.x), ScreenY(m_view, element.y));
         item.visible = isElementVisible(m_view, element.x, element.y);
-        if (element.isText()) {
-            item.labelText = textLabelCaption(element.hostname);
-            const QFontMetrics labelMetrics(labelFont(element));
-            const QSize textSize =
-                labelMetrics.boundingRect(QRect(), Qt::AlignLeft | Qt::AlignTop, item.labelText).size();
-            item.rect = QRect(topLeft, textSize.isEmpty() ? QSize(size, size) : textSize);
-            item.hostnameText.clear();
-            item.hostnameWidth = item.ipWidth = 0;
-        } else {
-            item.rect = QRect(topLeft, QSize(size, size));
-            item.hostnameText = m_view.showHostnames ? hostnameCaption(element.hostname) : QString();
-            item.hostnameWidth = item.hostnameText.isEmpty() ? 0 : captionMetrics.horizontalAdvance(item.hostnameText);
-            item.ipWidth = m_view.showIPs && !element.ip.isEmpty() ? captionMetrics.horizontalAdvance(element.ip) : 0;
-        }
+        // A text label fits itself to its text; a picture is S70 square.
+        const bool fitted = element.isText() && !item.labelSize.isEmpty();
+        item.rect = QRect(topLeft, fitted ? item.labelSize : QSize(size, size));
     }
 }
 
@@ -208,6 +203,15 @@ void MapCanvas::paintEvent(QPaintEvent *event)
     paintMap(painter, size());
 }
 
+void MapCanvas::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::FontChange) {
+        m_captionImages.clear();
+        m_tablesDirty = true;
+    }
+}
+
 void MapCanvas::wheelEvent(QWheelEvent *event)
 {
     const int delta = event->angleDelta().y();
@@ -260,30 +264,42 @@ void MapCanvas::paintLinks(QPainter &painter, const Item &owner, const QRect &ar
     }
 }
 
-void MapCanvas::paintCaptions(QPainter &painter, const Item &item, const QRect &area) const
+const QImage &MapCanvas::captionImage(const QString &text)
 {
-    const bool hasHostname = !item.hostnameText.isEmpty();
+    const auto found = m_captionImages.constFind(text);
+    if (found != m_captionImages.constEnd())
+        return *found;
+    // Texts of maps long gone are not kept for ever.
+    if (m_captionImages.size() > 50000)
+        m_captionImages.clear();
+    const QFontMetrics metrics(font());
+    QImage image(qMax(1, metrics.horizontalAdvance(text)), metrics.height(), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setFont(font());
+    painter.setPen(Qt::black);
+    painter.drawText(0, metrics.ascent(), text);
+    painter.end();
+    return *m_captionImages.insert(text, image);
+}
+
+void MapCanvas::paintCaptions(QPainter &painter, const Item &item, const QRect &area)
+{
+    const bool hasHostname = m_view.showHostnames && !item.hostnameText.isEmpty();
     const bool hasIp = m_view.showIPs && !item.element.ip.isEmpty();
     if (!hasHostname && !hasIp)
         return;
+    const QImage hostname = hasHostname ? captionImage(item.hostnameText) : QImage();
+    const QImage ip = hasIp ? captionImage(item.element.ip) : QImage();
+    // A switched-off caption counts as an empty text when the other one is centred.
     CaptionPlacement place;
-    if (!captionPlacement(item.element.nadpis, item.rect.left(), item.rect.top(), m_view.zoom, item.hostnameWidth,
-                          item.ipWidth, &place))
+    if (!captionPlacement(item.element.nadpis, item.rect.left(), item.rect.top(), m_view.zoom, hostname.width(),
+                          ip.width(), &place))
         return;
-    const QFontMetrics metrics = painter.fontMetrics();
-    const int height = metrics.height();
-    painter.setPen(Qt::black);
-    const auto paintText = [&](const QPoint &at, int width, const QString &text) {
-        const QRect box(at, QSize(width, height));
-        if (!box.intersects(area))
-            return;
-        painter.fillRect(box, Qt::white);
-        painter.drawText(at.x(), at.y() + metrics.ascent(), text);
-    };
-    if (hasHostname)
-        paintText(place.hostname, item.hostnameWidth, item.hostnameText);
-    if (hasIp)
-        paintText(place.ip, item.ipWidth, item.element.ip);
+    for (const auto &[at, image] : {std::pair{place.hostname, hostname}, std::pair{place.ip, ip}}) {
+        if (!image.isNull() && QRect(at, image.size()).intersects(area))
+            painter.drawImage(at, image);
+    }
 }
 
 void MapCanvas::paintRaster(QPainter &painter, const QSize &size) const

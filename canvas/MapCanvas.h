@@ -5,6 +5,7 @@
 #include "model/MapRecords.h"
 
 #include <QHash>
+#include <QImage>
 #include <QList>
 #include <QPointer>
 #include <QWidget>
@@ -55,6 +56,7 @@ Q_SIGNALS:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     struct Item
@@ -62,17 +64,17 @@ private:
         Element element;
         QRect rect; // widget pixels, the text label already fitted to its text
         bool visible = false;
-        QString hostnameText; // caption texts as painted, with their measured widths
-        QString labelText;
-        int hostnameWidth = 0;
-        int ipWidth = 0;
+        QString hostnameText; // the host-name caption as painted
+        QString labelText;    // a text element's label as painted, and its size
+        QSize labelSize;
     };
 
     void readTables();
     void createPendingItems();
     void placeItems();
     void paintLinks(QPainter &painter, const Item &owner, const QRect &area) const;
-    void paintCaptions(QPainter &painter, const Item &item, const QRect &area) const;
+    void paintCaptions(QPainter &painter, const Item &item, const QRect &area);
+    const QImage &captionImage(const QString &text);
     void paintRaster(QPainter &painter, const QSize &size) const;
     void paintItem(QPainter &painter, const Item &item);
     QFont labelFont(const Element &element) const;
@@ -85,6 +87,8 @@ private:
     QHash<int, int> m_indexById; // the first element with an ID, as the lookups see it
     QHash<int, QList<Link>> m_linksByOwner;
     QHash<QString, QString> m_pictureOverrides;
+    // Captions rendered once, black on opaque white, by text; thousands of them then paint as plain copies.
+    QHash<QString, QImage> m_captionImages;
     QString m_selectedName;
     bool m_tablesDirty = true;
     bool m_writingTables = false;
