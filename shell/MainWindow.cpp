@@ -1,6 +1,9 @@
 #include "shell/MainWindow.h"
 
+#include "canvas/MapCanvas.h"
+#include "canvas/MapView.h"
 #include "model/MapTables.h"
+#include "model/UndoJournal.h"
 #include "shell/DocumentState.h"
 #include "shell/MapFileCommands.h"
 #include "shell/Settings.h"
@@ -27,23 +30,28 @@ QString zoomStatusText(double zoom)
 }
 
 MainWindow::MainWindow(const QString &programDir, UserPrompts *prompts, QWidget *parent)
-    : QMainWindow(parent)
-    , m_programDir(programDir)
-    , m_ownPrompts(prompts ? nullptr : std::make_unique<UserPrompts>())
-    , m_prompts(prompts ? prompts : m_ownPrompts.get())
-    , m_settings(std::make_unique<Settings>(QDir(programDir).filePath(QStringLiteral("settings.ini"))))
-    , m_tables(new MapTables(this))
-    , m_document(new DocumentState(this))
-    , m_fileCommands(new MapFileCommands(m_tables, m_document, m_prompts, this))
+    : QMainWindow(parent), m_programDir(programDir), m_ownPrompts(prompts ? nullptr : std::make_unique<UserPrompts>()),
+      m_prompts(prompts ? prompts : m_ownPrompts.get()),
+      m_settings(std::make_unique<Settings>(QDir(programDir).filePath(QStringLiteral("settings.ini")))),
+      m_tables(new MapTables(this)), m_document(new DocumentState(this)),
+      m_fileCommands(new MapFileCommands(m_tables, m_document, m_prompts, this)), m_journal(new UndoJournal(this))
 {
     setWindowTitle(m_document->title());
     setMinimumSize(MinimumWidth, MinimumHeight);
     setWindowIcon(QIcon(QDir(programDir).filePath(QStringLiteral("img/app.png"))));
-    auto *canvasPlaceholder = new QWidget(this);
-    canvasPlaceholder->setObjectName(QStringLiteral("Image99"));
-    canvasPlaceholder->setAutoFillBackground(true);
-    canvasPlaceholder->setPalette(QPalette(Qt::white));
-    setCentralWidget(canvasPlaceholder);
+    m_mapView = new MapView(m_tables, m_journal, programDir, this);
+    setCentralWidget(m_mapView);
+    connect(m_mapView, &MapView::mapEdited, m_document, &DocumentState::markModified);
+    connect(m_mapView, &MapView::zoomStatusChanged, this, [this](const QString &text) {
+        m_view.zoom = m_mapView->view().zoom;
+        setZoomStatusText(text);
+        updateStatusBar();
+    });
+    connect(m_fileCommands, &MapFileCommands::mapReplaced, this, [this] {
+        m_journal->clear();
+        m_mapView->canvas()->clearSelection();
+        m_mapView->resetView();
+    });
 
     connect(m_document, &DocumentState::titleChanged, this, &QWidget::setWindowTitle);
     createMenus();
@@ -64,8 +72,8 @@ int MainWindow::elementCount() const
 
 void MainWindow::createMenus()
 {
-    const QString titles[6] = {tr("Soubor"), tr("Úpravy"), tr("Zobrazení"), tr("Hledat"), tr("Nástroje"),
-                               tr("Nápověda")};
+    const QString titles[6] = {tr("Soubor"), tr("Úpravy"),   tr("Zobrazení"),
+                               tr("Hledat"), tr("Nástroje"), tr("Nápověda")};
     for (int i = 0; i < 6; ++i)
         m_menus[i] = menuBar()->addMenu(titles[i]);
 
@@ -80,6 +88,51 @@ void MainWindow::createMenus()
     file->addSeparator();
     QAction *quit = file->addAction(tr("Ukončit"), this, &QWidget::close);
     quit->setObjectName(QStringLiteral("MenuItem6"));
+    createMapMenus();
+}
+
+void MainWindow::createMapMenus()
+{
+    QAction *undo = menu(Menu::Edit)->addAction(tr("Vrátit zpět"), m_mapView, &MapView::undo);
+    undo->setObjectName(QStringLiteral("MenuItem36"));
+    undo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+    undo->setEnabled(m_journal->canUndo());
+    connect(m_journal, &UndoJournal::canUndoChanged, undo, &QAction::setEnabled);
+
+    QMenu *view = menu(Menu::View);
+    view->addAction(tr("Zoom +"), m_mapView, &MapView::zoomIn)->setObjectName(QStringLiteral("Button2"));
+    view->addAction(tr("Zoom -"), m_mapView, &MapView::zoomOut)->setObjectName(QStringLiteral("Button1"));
+    view->addSeparator();
+    const auto addSwitch = [this, view](const QString &caption, const char *name, bool *flag,
+                                        void (MapView::*apply)(bool)) {
+        QAction *item = view->addAction(caption);
+        item->setObjectName(QLatin1String(name));
+        item->setCheckable(true);
+        connect(item, &QAction::toggled, this, [this, flag, apply](bool on) {
+            *flag = on;
+            (m_mapView->*apply)(on);
+        });
+        return item;
+    };
+    m_viewSwitches[0] = addSwitch(tr("Rastr"), "MenuItem19", &m_view.showRaster, &MapView::setShowRaster);
+    m_viewSwitches[1] = addSwitch(tr("Hostname"), "MenuItem21", &m_view.showHostnames, &MapView::setShowHostnames);
+    m_viewSwitches[2] = addSwitch(tr("IP"), "MenuItem26", &m_view.showIps, &MapView::setShowIPs);
+    m_viewSwitches[3] = addSwitch(tr("Lišta prvků"), "MenuItem32", &m_view.showPalette, &MapView::setPaletteShown);
+}
+
+void MainWindow::applyViewSettings()
+{
+    m_mapView->setLanguage(m_view.language);
+    m_mapView->setZoom(m_view.zoom);
+    const bool flags[4] = {m_view.showRaster, m_view.showHostnames, m_view.showIps, m_view.showPalette};
+    for (int i = 0; i < 4; ++i) {
+        const QSignalBlocker blocker(m_viewSwitches[i]);
+        m_viewSwitches[i]->setChecked(flags[i]);
+    }
+    m_mapView->setShowRaster(m_view.showRaster);
+    m_mapView->setShowHostnames(m_view.showHostnames);
+    m_mapView->setShowIPs(m_view.showIps);
+    m_mapView->setPaletteShown(m_view.showPalette);
 }
 
 void MainWindow::refreshMenuVisibility()
@@ -134,6 +187,7 @@ bool MainWindow::startUp(const QString &mapArgument)
     }
     QDir::setCurrent(m_programDir);
     readSettings();
+    applyViewSettings();
     setZoomStatusText(zoomStatusText(m_view.zoom));
     updateStatusBar();
     if (!mapArgument.isEmpty())
@@ -152,8 +206,8 @@ void MainWindow::readSettings()
     m_view.showHostnames = m_settings->readBool(Hostname);
     m_view.showIps = m_settings->readBool(ShowIp);
     m_view.showPalette = m_settings->readBool(ListaPrvku);
-    m_view.language = m_settings->readText(Language) == QLatin1String("en") ? QStringLiteral("en")
-                                                                             : QStringLiteral("cz");
+    m_view.language =
+        m_settings->readText(Language) == QLatin1String("en") ? QStringLiteral("en") : QStringLiteral("cz");
     m_startMaximized = m_settings->readBool(Max);
 }
 

@@ -4,6 +4,7 @@
 
 #include <memory>
 
+class QAction;
 class QLabel;
 class QMenu;
 
@@ -12,7 +13,9 @@ namespace velmora {
 class DocumentState;
 class MapFileCommands;
 class MapTables;
+class MapView;
 class Settings;
+class UndoJournal;
 class UserPrompts;
 
 // The view switches and language that "settings.ini" keeps between runs.
@@ -48,6 +51,8 @@ public:
     DocumentState *document() const { return m_document; }
     UserPrompts *prompts() const { return m_prompts; }
     MapFileCommands *fileCommands() const { return m_fileCommands; }
+    MapView *mapView() const { return m_mapView; }
+    UndoJournal *undoJournal() const { return m_journal; }
     QMenu *menu(Menu which) const;
     const ViewSettings &viewSettings() const { return m_view; }
     int elementCount() const;
@@ -62,6 +67,8 @@ protected:
 
 private:
     void createMenus();
+    void createMapMenus();
+    void applyViewSettings();
     void createStatusBar();
     void readSettings();
     void writeSettings();
@@ -74,6 +81,9 @@ private:
     MapTables *m_tables;
     DocumentState *m_document;
     MapFileCommands *m_fileCommands;
+    UndoJournal *m_journal;
+    MapView *m_mapView = nullptr;
+    QAction *m_viewSwitches[4] = {};
     ViewSettings m_view;
     bool m_startMaximized = true;
     bool m_folderNotWritable = false;

@@ -1,0 +1,80 @@
+#include "bench/canvas_benchmap.h"
+#include "canvas/MapCanvas.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+
+#include <algorithm>
+#include <cstdio>
+
+using namespace velmora;
+
+namespace {
+
+// Milliseconds of one full redraw: place every item and paint the whole window into an image.
+double redrawOnce(MapCanvas &canvas, QImage &window)
+{
+    QElapsedTimer timer;
+    timer.start();
+    canvas.redrawMap();
+    QPainter painter(&window);
+    canvas.paintMap(painter, window.size());
+    painter.end();
+    return timer.nsecsElapsed() / 1e6;
+}
+
+void report(const char *what, MapCanvas &canvas, QImage &window)
+{
+    QList<double> times;
+    for (int i = 0; i < 30; ++i)
+        times.append(redrawOnce(canvas, window));
+    std::sort(times.begin(), times.end());
+    std::printf("%-40s median %6.2f ms   max %6.2f ms\n", what, times.at(times.size() / 2), times.last());
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    CanvasBenchMap map;
+    MapCanvas canvas(&map.tables, map.folder.path());
+    canvas.resize(1920, 1080);
+    QImage window(1920, 1080, QImage::Format_ARGB32_Premultiplied);
+
+    QElapsedTimer first;
+    first.start();
+    canvas.redrawMap();
+    std::printf("%-40s %6.2f ms\n", "first redraw (10,000 records shown)", first.nsecsElapsed() / 1e6);
+
+    // The first paint loads the fonts and decodes the pictures; it is timed on its own.
+    std::printf("%-40s %6.2f ms\n", "first paint (fonts, pictures, captions)", redrawOnce(canvas, window));
+    ViewState view = canvas.view();
+    report("full redraw at 100 %", canvas, window);
+    view.zoom = 0.3;
+    canvas.setView(view);
+    redrawOnce(canvas, window);
+    report("full redraw at 30 %", canvas, window);
+    view.showHostnames = view.showIPs = false;
+    canvas.setView(view);
+    report("full redraw at 30 %, captions off", canvas, window);
+    view.showHostnames = view.showIPs = true;
+    view.zoom = 1.0;
+    view.scrollX = 35;
+    view.scrollY = 35;
+    canvas.setView(view);
+    report("full redraw at 100 %, scrolled to the end", canvas, window);
+
+    // A table change makes the canvas read both tables again before the next redraw.
+    QList<double> reread;
+    for (int i = 0; i < 10; ++i) {
+        Element moved = *map.tables.elementById(1);
+        moved.x += 1;
+        map.tables.updateElement(moved);
+        reread.append(redrawOnce(canvas, window));
+    }
+    std::sort(reread.begin(), reread.end());
+    std::printf("%-40s median %6.2f ms   max %6.2f ms\n", "redraw after an edit (tables read again)",
+                reread.at(reread.size() / 2), reread.last());
+    return 0;
+}

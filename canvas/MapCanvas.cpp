@@ -1,0 +1,338 @@
+#include "canvas/MapCanvas.h"
+
+#include "model/MapTables.h"
+
+#include <QPaintEvent>
+#include <QPainter>
+#include <QTimer>
+#include <QWheelEvent>
+
+namespace velmora {
+
+MapCanvas::MapCanvas(MapTables *tables, const QString &programDir, QWidget *parent)
+    : QWidget(parent), m_tables(tables), m_pictures(programDir)
+{
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setMouseTracking(true);
+    if (m_tables) {
+        connect(m_tables, &MapTables::changed, this, [this] {
+            if (m_writingTables)
+                return;
+            m_tablesDirty = true;
+            // Several edits in a row end in one redraw.
+            if (!m_redrawQueued) {
+                m_redrawQueued = true;
+                QTimer::singleShot(0, this, [this] {
+                    if (m_redrawQueued)
+                        redrawMap();
+                });
+            }
+        });
+    }
+}
+
+void MapCanvas::setView(const ViewState &view)
+{
+    m_view = view;
+}
+
+void MapCanvas::redrawMap()
+{
+    m_redrawQueued = false;
+    if (m_tablesDirty)
+        readTables();
+    createPendingItems();
+    placeItems();
+    update();
+}
+
+void MapCanvas::readTables()
+{
+    m_tablesDirty = false;
+    m_items.clear();
+    m_indexByName.clear();
+    m_indexById.clear();
+    m_linksByOwner.clear();
+    if (!m_tables || !m_tables->isOpen())
+        return;
+
+    const QList<Element> elements = m_tables->elements();
+    m_items.reserve(elements.size());
+    for (const Element &element : elements) {
+        Item item;
+        item.element = element;
+        if (element.isText()) {
+            item.labelText = textLabelCaption(element.hostname);
+            const QFontMetrics labelMetrics(labelFont(element));
+            item.labelSize = labelMetrics.boundingRect(QRect(), Qt::AlignLeft | Qt::AlignTop, item.labelText).size();
+        } else {
+            item.hostnameText = hostnameCaption(element.hostname);
+        }
+        m_indexByName.insert(element.jmeno, int(m_items.size()));
+        if (!m_indexById.contains(element.id))
+            m_indexById.insert(element.id, int(m_items.size()));
+        m_items.append(item);
+    }
+    for (const Link &link : m_tables->links())
+        m_linksByOwner[link.id].append(link);
+
+    if (!m_selectedName.isEmpty() && !m_indexByName.contains(m_selectedName)) {
+        m_selectedName.clear();
+        Q_EMIT selectionCleared();
+    }
+    for (auto it = m_pictureOverrides.begin(); it != m_pictureOverrides.end();) {
+        if (m_indexByName.contains(it.key()))
+            ++it;
+        else
+            it = m_pictureOverrides.erase(it);
+    }
+}
+
+void MapCanvas::createPendingItems()
+{
+    int autoPlaced = 0;
+    QList<Element> written;
+    for (Item &item : m_items) {
+        Element &element = item.element;
+        if (element.show)
+            continue;
+        element.show = true;
+        // Only an element without a chosen position is placed and captioned afresh; a loaded one keeps both.
+        if (!element.presnapoloha) {
+            const QPoint place = autoPlacement(m_view, autoPlaced++);
+            element.x = place.x();
+            element.y = place.y();
+            element.nadpis = element.isText() ? CaptionText : CaptionBelow;
+        }
+        written.append(element);
+    }
+    if (written.isEmpty() || !m_tables)
+        return;
+    m_writingTables = true;
+    for (const Element &element : std::as_const(written))
+        m_tables->updateElement(element);
+    m_writingTables = false;
+}
+
+QFont MapCanvas::labelFont(const Element &element) const
+{
+    QFont labelFont = font();
+    labelFont.setPointSize(textLabelFontSize(element.url));
+    return labelFont;
+}
+
+void MapCanvas::placeItems()
+{
+    const int size = S70(m_view.zoom);
+    for (Item &item : m_items) {
+        const Element &element = item.element;
+        const QPoint topLeft(ScreenX(m_view, element.x), ScreenY(m_view, element.y));
+        item.visible = isElementVisible(m_view, element.x, element.y);
+        // A text label fits itself to its text; a picture is S70 square.
+        const bool fitted = element.isText() && !item.labelSize.isEmpty();
+        item.rect = QRect(topLeft, fitted ? item.labelSize : QSize(size, size));
+    }
+}
+
+bool MapCanvas::hasItem(const QString &name) const
+{
+    return m_indexByName.contains(name);
+}
+
+QStringList MapCanvas::itemNames() const
+{
+    QStringList names;
+    names.reserve(m_items.size());
+    for (const Item &item : m_items)
+        names.append(item.element.jmeno);
+    return names;
+}
+
+QString MapCanvas::itemAt(const QPoint &point) const
+{
+    for (auto it = m_items.crbegin(); it != m_items.crend(); ++it) {
+        if (it->visible && it->rect.contains(point))
+            return it->element.jmeno;
+    }
+    return {};
+}
+
+QRect MapCanvas::itemRect(const QString &name) const
+{
+    const auto found = m_indexByName.constFind(name);
+    return found == m_indexByName.constEnd() ? QRect() : m_items.at(*found).rect;
+}
+
+bool MapCanvas::isItemVisible(const QString &name) const
+{
+    const auto found = m_indexByName.constFind(name);
+    return found != m_indexByName.constEnd() && m_items.at(*found).visible;
+}
+
+void MapCanvas::setPictureOverride(const QString &name, const QString &relativePath)
+{
+    if (relativePath.isEmpty())
+        m_pictureOverrides.remove(name);
+    else
+        m_pictureOverrides.insert(name, relativePath);
+    update(itemRect(name));
+}
+
+void MapCanvas::setSelectedName(const QString &name)
+{
+    if (name == m_selectedName)
+        return;
+    const QRect before = itemRect(m_selectedName);
+    m_selectedName = hasItem(name) ? name : QString();
+    update(before);
+    update(itemRect(m_selectedName));
+}
+
+void MapCanvas::clearSelection()
+{
+    if (m_selectedName.isEmpty())
+        return;
+    setSelectedName(QString());
+    Q_EMIT selectionCleared();
+}
+
+void MapCanvas::paintEvent(QPaintEvent *event)
+{
+    Q_UNUSED(event);
+    QPainter painter(this);
+    paintMap(painter, size());
+}
+
+void MapCanvas::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::FontChange) {
+        m_captionImages.clear();
+        m_tablesDirty = true;
+    }
+}
+
+void MapCanvas::wheelEvent(QWheelEvent *event)
+{
+    const int delta = event->angleDelta().y();
+    if (delta != 0)
+        Q_EMIT wheelZoomRequested(delta > 0);
+    event->accept();
+}
+
+void MapCanvas::paintMap(QPainter &painter, const QSize &size)
+{
+    const QRect area(QPoint(0, 0), size);
+    painter.fillRect(area, Qt::white);
+    painter.setFont(font());
+    // Links and captions lie on the background in table order; the element items float above them.
+    const bool captions = m_view.showHostnames || m_view.showIPs;
+    for (int i = 0; i < m_items.size(); ++i) {
+        const Item &item = m_items.at(i);
+        if (m_indexById.value(item.element.id) == i)
+            paintLinks(painter, item, area);
+        if (captions && !item.element.isText())
+            paintCaptions(painter, item, area);
+    }
+    if (m_view.showRaster)
+        paintRaster(painter, size);
+    for (const Item &item : std::as_const(m_items)) {
+        if (item.visible && item.rect.intersects(area))
+            paintItem(painter, item);
+    }
+}
+
+void MapCanvas::paintLinks(QPainter &painter, const Item &owner, const QRect &area) const
+{
+    const auto links = m_linksByOwner.constFind(owner.element.id);
+    if (links == m_linksByOwner.constEnd())
+        return;
+    const QPoint from(ScreenX(m_view, owner.element.x + 35), ScreenY(m_view, owner.element.y + 35));
+    const QRect reach = area.adjusted(-2, -2, 2, 2);
+    for (const Link &link : *links) {
+        const auto target = m_indexById.constFind(link.idCile);
+        // A link to an element that no longer exists has nowhere to go.
+        if (target == m_indexById.constEnd())
+            continue;
+        const Element &other = m_items.at(*target).element;
+        const QPoint to(ScreenX(m_view, other.x + 35), ScreenY(m_view, other.y + 35));
+        if (!reach.intersects(QRect(from, to).normalized().adjusted(0, 0, 1, 1)))
+            continue;
+        const LinkPen pen = linkPen(link.typ);
+        painter.setPen(QPen(pen.colour, pen.width, pen.style));
+        painter.drawLine(from, to);
+    }
+}
+
+const QImage &MapCanvas::captionImage(const QString &text)
+{
+    const auto found = m_captionImages.constFind(text);
+    if (found != m_captionImages.constEnd())
+        return *found;
+    // Texts of maps long gone are not kept for ever.
+    if (m_captionImages.size() > 50000)
+        m_captionImages.clear();
+    const QFontMetrics metrics(font());
+    QImage image(qMax(1, metrics.horizontalAdvance(text)), metrics.height(), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setFont(font());
+    painter.setPen(Qt::black);
+    painter.drawText(0, metrics.ascent(), text);
+    painter.end();
+    return *m_captionImages.insert(text, image);
+}
+
+void MapCanvas::paintCaptions(QPainter &painter, const Item &item, const QRect &area)
+{
+    const bool hasHostname = m_view.showHostnames && !item.hostnameText.isEmpty();
+    const bool hasIp = m_view.showIPs && !item.element.ip.isEmpty();
+    if (!hasHostname && !hasIp)
+        return;
+    const QImage hostname = hasHostname ? captionImage(item.hostnameText) : QImage();
+    const QImage ip = hasIp ? captionImage(item.element.ip) : QImage();
+    // A switched-off caption counts as an empty text when the other one is centred.
+    CaptionPlacement place;
+    if (!captionPlacement(item.element.nadpis, item.rect.left(), item.rect.top(), m_view.zoom, hostname.width(),
+                          ip.width(), &place))
+        return;
+    for (const auto &[at, image] : {std::pair{place.hostname, hostname}, std::pair{place.ip, ip}}) {
+        if (!image.isNull() && QRect(at, image.size()).intersects(area))
+            painter.drawImage(at, image);
+    }
+}
+
+void MapCanvas::paintRaster(QPainter &painter, const QSize &size) const
+{
+    painter.setPen(QPen(QColor(220, 220, 220), 2));
+    const QList<QPoint> points = rasterPoints(m_view.zoom, m_view.paletteWidth(), size.width(), size.height());
+    for (const QPoint &point : points)
+        painter.drawRect(QRect(point, QSize(2, 2)));
+}
+
+void MapCanvas::paintItem(QPainter &painter, const Item &item)
+{
+    const Element &element = item.element;
+    if (element.isText()) {
+        painter.setFont(labelFont(element));
+        painter.setPen(Qt::black);
+        painter.drawText(item.rect, Qt::AlignLeft | Qt::AlignTop, item.labelText);
+        painter.setFont(font());
+        return;
+    }
+    const QString file = m_pictureOverrides.value(element.jmeno, kindPictureFile(element.prvek));
+    if (file.isEmpty())
+        return; // an unknown kind shows nothing, yet stays selectable
+    const bool selected = element.jmeno == m_selectedName;
+    const QImage picture =
+        selected ? m_pictures.framed(file, item.rect.width()) : m_pictures.scaled(file, item.rect.width());
+    if (picture.isNull()) {
+        // An unreadable picture file leaves a grey outline instead of stopping the redraw.
+        painter.setPen(QPen(Qt::lightGray, 1, Qt::DashLine));
+        painter.drawRect(item.rect.adjusted(0, 0, -1, -1));
+        return;
+    }
+    painter.drawImage(item.rect.topLeft(), picture);
+}
+
+} // namespace velmora

@@ -1,0 +1,98 @@
+#pragma once
+
+#include "canvas/ElementPictures.h"
+#include "canvas/ViewGeometry.h"
+#include "model/MapRecords.h"
+
+#include <QHash>
+#include <QImage>
+#include <QList>
+#include <QPointer>
+#include <QWidget>
+
+namespace velmora {
+
+class MapTables;
+
+// The map surface: one widget that paints the links, captions, raster and one item per element, and hit-tests
+// those items by the element's name (Jmeno). The items are derived from the tables; the canvas keeps a mirror of
+// them that is read again after MapTables::changed, so painting never touches the database.
+class MapCanvas : public QWidget
+{
+    Q_OBJECT
+public:
+    MapCanvas(MapTables *tables, const QString &programDir, QWidget *parent = nullptr);
+
+    const ViewState &view() const { return m_view; }
+    void setView(const ViewState &view);
+
+    // Creates the items of records not yet shown, places every item for the current view and repaints.
+    void redrawMap();
+
+    // Per-item access: items are named after their element's Jmeno.
+    bool hasItem(const QString &name) const;
+    QStringList itemNames() const;
+    QString itemAt(const QPoint &point) const; // topmost visible item under the point, "" when none
+    QRect itemRect(const QString &name) const; // widget pixels; null for unknown names
+    bool isItemVisible(const QString &name) const;
+
+    // Replaces an element's picture (the ping states), relative to the program folder; empty restores it.
+    void setPictureOverride(const QString &name, const QString &relativePath);
+    QString pictureOverride(const QString &name) const { return m_pictureOverrides.value(name); }
+
+    // The selection frame: at most one item carries it.
+    QString selectedName() const { return m_selectedName; }
+    bool selectionActive() const { return !m_selectedName.isEmpty(); }
+    void setSelectedName(const QString &name);
+    void clearSelection();
+
+    // Paints the whole map as this widget shows it at the given size (also used for pictures of the map).
+    void paintMap(QPainter &painter, const QSize &size);
+
+Q_SIGNALS:
+    void wheelZoomRequested(bool forward);
+    void selectionCleared();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    struct Item
+    {
+        Element element;
+        QRect rect; // widget pixels, the text label already fitted to its text
+        bool visible = false;
+        QString hostnameText; // the host-name caption as painted
+        QString labelText;    // a text element's label as painted, and its size
+        QSize labelSize;
+    };
+
+    void readTables();
+    void createPendingItems();
+    void placeItems();
+    void paintLinks(QPainter &painter, const Item &owner, const QRect &area) const;
+    void paintCaptions(QPainter &painter, const Item &item, const QRect &area);
+    const QImage &captionImage(const QString &text);
+    void paintRaster(QPainter &painter, const QSize &size) const;
+    void paintItem(QPainter &painter, const Item &item);
+    QFont labelFont(const Element &element) const;
+
+    QPointer<MapTables> m_tables;
+    PictureCache m_pictures;
+    ViewState m_view;
+    QList<Item> m_items; // table order; later items lie on top
+    QHash<QString, int> m_indexByName;
+    QHash<int, int> m_indexById; // the first element with an ID, as the lookups see it
+    QHash<int, QList<Link>> m_linksByOwner;
+    QHash<QString, QString> m_pictureOverrides;
+    // Captions rendered once, black on opaque white, by text; thousands of them then paint as plain copies.
+    QHash<QString, QImage> m_captionImages;
+    QString m_selectedName;
+    bool m_tablesDirty = true;
+    bool m_writingTables = false;
+    bool m_redrawQueued = false;
+};
+
+} // namespace velmora

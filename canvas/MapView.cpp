@@ -1,0 +1,213 @@
+#include "canvas/MapView.h"
+
+#include "canvas/MapCanvas.h"
+#include "canvas/PaletteStrip.h"
+#include "model/MapTables.h"
+#include "model/UndoJournal.h"
+
+#include <QResizeEvent>
+#include <QScrollBar>
+
+namespace velmora {
+
+MapView::MapView(MapTables *tables, UndoJournal *journal, const QString &programDir, QWidget *parent)
+    : QWidget(parent), m_tables(tables), m_journal(journal)
+{
+    m_canvas = new MapCanvas(tables, programDir, this);
+    m_canvas->setObjectName(QStringLiteral("Image99"));
+    m_palette = new PaletteStrip(programDir, this);
+    m_scrollBar1 = new QScrollBar(Qt::Horizontal, this);
+    m_scrollBar1->setObjectName(QStringLiteral("ScrollBar1"));
+    m_scrollBar2 = new QScrollBar(Qt::Vertical, this);
+    m_scrollBar2->setObjectName(QStringLiteral("ScrollBar2"));
+    for (QScrollBar *bar : {m_scrollBar1, m_scrollBar2}) {
+        bar->setMinimum(0);
+        bar->setPageStep(1);
+        bar->setSingleStep(1);
+    }
+
+    connect(m_scrollBar1, &QScrollBar::valueChanged, this, [this](int position) {
+        ViewState view = m_canvas->view();
+        view.scrollX = position;
+        setViewState(view);
+    });
+    connect(m_scrollBar2, &QScrollBar::valueChanged, this, [this](int position) {
+        ViewState view = m_canvas->view();
+        view.scrollY = position;
+        setViewState(view);
+    });
+    connect(m_canvas, &MapCanvas::wheelZoomRequested, this, &MapView::wheelZoom);
+    connect(m_palette, &PaletteStrip::elementRequested, this, [this](int kind) { placeElement(kind); });
+
+    updateScrollRange();
+    m_zoomStatusText = velmora::zoomCommandStatusText(view().zoom);
+    layoutChildren();
+}
+
+const ViewState &MapView::view() const
+{
+    return m_canvas->view();
+}
+
+void MapView::redrawMap()
+{
+    m_canvas->redrawMap();
+}
+
+void MapView::setViewState(const ViewState &view)
+{
+    m_canvas->setView(view);
+    redrawMap();
+}
+
+void MapView::resetView()
+{
+    ViewState view = m_canvas->view();
+    view.zoom = 1.0;
+    view.scrollX = view.scrollY = 0;
+    m_canvas->setView(view);
+    updateScrollRange();
+    m_zoomStatusText = velmora::zoomCommandStatusText(view.zoom);
+    Q_EMIT zoomStatusChanged(m_zoomStatusText);
+    redrawMap();
+}
+
+void MapView::setZoom(double zoom)
+{
+    ViewState view = m_canvas->view();
+    view.zoom = qBound(MinZoom, zoom, MaxZoom);
+    m_canvas->setView(view);
+    updateScrollRange();
+    m_zoomStatusText = velmora::zoomCommandStatusText(view.zoom);
+    Q_EMIT zoomStatusChanged(m_zoomStatusText);
+    redrawMap();
+}
+
+void MapView::setShowRaster(bool on)
+{
+    ViewState view = m_canvas->view();
+    view.showRaster = on;
+    setViewState(view);
+}
+
+void MapView::setShowHostnames(bool on)
+{
+    ViewState view = m_canvas->view();
+    view.showHostnames = on;
+    setViewState(view);
+}
+
+void MapView::setShowIPs(bool on)
+{
+    ViewState view = m_canvas->view();
+    view.showIPs = on;
+    setViewState(view);
+}
+
+void MapView::setPaletteShown(bool shown)
+{
+    ViewState view = m_canvas->view();
+    view.paletteShown = shown;
+    m_palette->setVisible(shown);
+    m_canvas->setView(view);
+    layoutChildren();
+    redrawMap();
+}
+
+void MapView::setLanguage(const QString &languageCode)
+{
+    m_palette->setLanguage(languageCode);
+}
+
+void MapView::zoomIn()
+{
+    applyZoomStep(applyZoomCommand(view().zoom, ZoomCommand::ZoomIn));
+}
+
+void MapView::zoomOut()
+{
+    applyZoomStep(applyZoomCommand(view().zoom, ZoomCommand::ZoomOut));
+}
+
+void MapView::wheelZoom(bool forward)
+{
+    applyZoomStep(applyZoomCommand(view().zoom, forward ? ZoomCommand::WheelForward : ZoomCommand::WheelBack));
+}
+
+void MapView::applyZoomStep(const ZoomStep &step)
+{
+    ViewState view = m_canvas->view();
+    view.zoom = step.zoom;
+    m_canvas->setView(view);
+    if (step.updateScrollRange)
+        updateScrollRange();
+    m_zoomStatusText = step.statusText;
+    Q_EMIT zoomStatusChanged(m_zoomStatusText);
+    if (step.redraw)
+        redrawMap();
+}
+
+void MapView::updateScrollRange()
+{
+    const int maximum = scrollMaximum(view().zoom);
+    // A position above the new maximum is pulled down by the bar itself, and its change handler follows.
+    m_scrollBar1->setMaximum(maximum);
+    m_scrollBar2->setMaximum(maximum);
+}
+
+QString MapView::placeElement(int kind)
+{
+    if (!m_tables || !m_tables->isOpen() || m_tables->elementCount() >= PaletteElementLimit)
+        return {};
+    const bool text = kind == KindText;
+    Element element;
+    element.id = newElementId(*m_tables);
+    element.jmeno = newElementName(text);
+    const QPoint place = palettePlacement(view());
+    element.x = place.x();
+    element.y = place.y();
+    element.prvek = kind;
+    element.hostname = text ? QStringLiteral("Text") : QString();
+    element.nadpis = text ? CaptionText : CaptionAbove;
+    element.show = true;
+    element.presnapoloha = false;
+    if (!m_tables->appendElement(element))
+        return {};
+    if (m_journal)
+        m_journal->recordElementAdded(element.id);
+    Q_EMIT mapEdited();
+    redrawMap();
+    return element.jmeno;
+}
+
+void MapView::undo()
+{
+    if (!m_tables || !m_journal || !m_journal->canUndo())
+        return;
+    const UndoOutcome outcome = m_journal->undoNewest(*m_tables);
+    if (!outcome.removedName.isEmpty() && outcome.removedName == m_canvas->selectedName())
+        m_canvas->clearSelection();
+    redrawMap();
+}
+
+void MapView::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    layoutChildren();
+}
+
+void MapView::layoutChildren()
+{
+    const int barWidth = m_scrollBar2->sizeHint().width();
+    const int barHeight = m_scrollBar1->sizeHint().height();
+    const int mapWidth = qMax(0, width() - barWidth);
+    const int mapHeight = qMax(0, height() - barHeight);
+    const int paletteWidth = view().paletteWidth();
+    m_canvas->setGeometry(0, 0, mapWidth, mapHeight);
+    m_palette->setGeometry(0, 0, PaletteWidth, height());
+    m_palette->raise();
+    m_scrollBar1->setGeometry(paletteWidth, mapHeight, qMax(0, mapWidth - paletteWidth), barHeight);
+    m_scrollBar2->setGeometry(mapWidth, 0, barWidth, mapHeight);
+}
+
+} // namespace velmora

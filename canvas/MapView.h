@@ -1,0 +1,83 @@
+#pragma once
+
+#include "canvas/ViewGeometry.h"
+
+#include <QPointer>
+#include <QWidget>
+
+class QScrollBar;
+
+namespace velmora {
+
+class MapCanvas;
+class MapTables;
+class PaletteStrip;
+class UndoJournal;
+
+// The main window's central widget: the palette strip over the left edge of the canvas, and the two scroll
+// bars. It owns the view state and the commands of the view menu, palette placement and undo.
+class MapView : public QWidget
+{
+    Q_OBJECT
+public:
+    static constexpr int PaletteElementLimit = 255;
+
+    MapView(MapTables *tables, UndoJournal *journal, const QString &programDir, QWidget *parent = nullptr);
+
+    MapCanvas *canvas() const { return m_canvas; }
+    PaletteStrip *palette() const { return m_palette; }
+    QScrollBar *horizontalBar() const { return m_scrollBar1; }
+    QScrollBar *verticalBar() const { return m_scrollBar2; }
+
+    const ViewState &view() const;
+    QString zoomStatusText() const { return m_zoomStatusText; }
+
+    // RedrawMap: every change of the map or the view ends here.
+    void redrawMap();
+
+    // "Nový" and "Otevřít": 100 % and no scrolling.
+    void resetView();
+    // Start-up: the zoom read from the settings, and the view switches.
+    void setZoom(double zoom);
+    void setShowRaster(bool on);
+    void setShowHostnames(bool on);
+    void setShowIPs(bool on);
+    void setPaletteShown(bool shown);
+    void setLanguage(const QString &languageCode);
+
+    // "Zoom +", "Zoom -" and the mouse wheel.
+    void zoomIn();
+    void zoomOut();
+    void wheelZoom(bool forward);
+
+    // A palette click: a new element of this kind (KindText for a text) near the top-left of the visible map.
+    // Returns the new element's name, "" when nothing was added.
+    QString placeElement(int kind);
+
+    // "Vrátit zpět": takes back the newest journal entry.
+    void undo();
+
+Q_SIGNALS:
+    void zoomStatusChanged(const QString &text);
+    // The map was edited here; the main window sets Modified and its "*".
+    void mapEdited();
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void applyZoomStep(const ZoomStep &step);
+    void updateScrollRange();
+    void layoutChildren();
+    void setViewState(const ViewState &view);
+
+    QPointer<MapTables> m_tables;
+    QPointer<UndoJournal> m_journal;
+    MapCanvas *m_canvas = nullptr;
+    PaletteStrip *m_palette = nullptr;
+    QScrollBar *m_scrollBar1 = nullptr;
+    QScrollBar *m_scrollBar2 = nullptr;
+    QString m_zoomStatusText;
+};
+
+} // namespace velmora

@@ -1,0 +1,149 @@
+#include "canvas/PaletteStrip.h"
+
+#include "canvas/ElementPictures.h"
+#include "model/MapRecords.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QEvent>
+#include <QLabel>
+#include <QMouseEvent>
+
+namespace velmora {
+
+namespace {
+
+constexpr int StripWidth = 100;
+
+} // namespace
+
+PaletteStrip::PaletteStrip(const QString &programDir, QWidget *parent) : QWidget(parent)
+{
+    setFixedWidth(StripWidth);
+
+    m_background = new QWidget(this);
+    m_background->setObjectName(QStringLiteral("Shape1"));
+    m_background->setAutoFillBackground(true);
+    QPalette shade = m_background->palette();
+    shade.setColor(QPalette::Window, QColor(0xE8, 0xEC, 0xF0));
+    m_background->setPalette(shade);
+
+    m_groups = new QComboBox(this);
+    m_groups->setObjectName(QStringLiteral("ComboBox1"));
+    m_groups->setGeometry(0, 0, StripWidth, 21);
+    connect(m_groups, &QComboBox::currentTextChanged, this, [this] { showGroup(); });
+
+    QFont bold = font();
+    bold.setBold(true);
+    for (int slot = 1; slot <= SlotCount; ++slot) {
+        auto *caption = new QLabel(this);
+        caption->setObjectName(QStringLiteral("Label%1").arg(slot));
+        caption->setGeometry(0, 40 + 120 * (slot - 1), StripWidth, 21);
+        caption->setAlignment(Qt::AlignCenter);
+        caption->setFont(bold);
+        m_captions.append(caption);
+    }
+
+    const QStringList hints = {tr("Router"), tr("Switch"),  tr("AP"),     tr("Firewall"), tr("Modem"),
+                               tr("Cloud"),  tr("PC"),      tr("Server"), tr("NAS"),      tr("tiskárna"),
+                               tr("kamera"), tr("telefon"), QString()};
+    const QDir folder(programDir);
+    for (int number = 1; number <= PictureCount; ++number) {
+        auto *picture = new QLabel(this);
+        picture->setObjectName(QStringLiteral("Image%1").arg(number));
+        const int slot = number == PictureCount ? 1 : (number - 1) % SlotCount + 1;
+        picture->setGeometry(8, 70 + 120 * (slot - 1), 70, 70);
+        picture->setScaledContents(true);
+        picture->setCursor(Qt::PointingHandCursor);
+        const QString file =
+            number == PictureCount ? QStringLiteral("img/text.bmp") : kindPictureFile(pictureKind(number));
+        const QPixmap pixmap(folder.filePath(file));
+        if (pixmap.isNull())
+            picture->setFrameShape(QFrame::Box);
+        else
+            picture->setPixmap(pixmap);
+        picture->setToolTip(hints.at(number - 1));
+        picture->installEventFilter(this);
+        m_pictures.append(picture);
+    }
+    setLanguage(m_language);
+}
+
+int PaletteStrip::pictureKind(int number)
+{
+    return number >= 1 && number <= 12 ? number * 10 : KindText;
+}
+
+void PaletteStrip::setLanguage(const QString &languageCode)
+{
+    m_language = languageCode;
+    const bool english = languageCode == QLatin1String("en");
+    const QSignalBlocker blocker(m_groups);
+    m_groups->clear();
+    if (english)
+        m_groups->addItems(
+            {QStringLiteral("Network devices"), QStringLiteral("End devices"), QStringLiteral("Other devices")});
+    else
+        m_groups->addItems(
+            {QStringLiteral("Síťové prvky"), QStringLiteral("Koncové prvky"), QStringLiteral("Ostatní")});
+    m_groups->setCurrentIndex(0);
+    showGroup();
+}
+
+void PaletteStrip::setCaptions(const QStringList &captions)
+{
+    for (int slot = 0; slot < SlotCount; ++slot)
+        m_captions.at(slot)->setText(captions.value(slot));
+}
+
+void PaletteStrip::showGroup()
+{
+    const QString group = m_groups->currentText();
+    const bool english = m_language == QLatin1String("en");
+    int first = 0;
+    int last = -1;
+    if (group == QStringLiteral("Síťové prvky") || group == QStringLiteral("Network devices")) {
+        first = 1;
+        last = 6;
+        setCaptions({QStringLiteral("Router"), QStringLiteral("Switch"), QStringLiteral("AP"),
+                     QStringLiteral("Firewall"), QStringLiteral("Modem"), QStringLiteral("Cloud")});
+    } else if (group == QStringLiteral("Koncové prvky") || group == QStringLiteral("End devices")) {
+        first = 7;
+        last = 12;
+        if (english)
+            setCaptions({QStringLiteral("PC"), QStringLiteral("Server"), QStringLiteral("NAS"),
+                         QStringLiteral("Printer"), QStringLiteral("Camera"), QStringLiteral("Phone")});
+        else
+            setCaptions({QStringLiteral("PC"), QStringLiteral("Server"), QStringLiteral("NAS"),
+                         QStringLiteral("Tiskárna"), QStringLiteral("Kamera"), QStringLiteral("Telefon")});
+    } else if (group == QStringLiteral("Ostatní") || group == QStringLiteral("Other devices")) {
+        first = last = 13;
+        setCaptions({english ? QStringLiteral("Note") : QStringLiteral("Text")});
+    } else {
+        return;
+    }
+    for (int number = 1; number <= PictureCount; ++number)
+        m_pictures.at(number - 1)->setVisible(number >= first && number <= last);
+}
+
+void PaletteStrip::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    m_background->setGeometry(0, 0, StripWidth, height());
+}
+
+bool PaletteStrip::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::MouseButtonRelease) {
+        const auto *mouse = static_cast<QMouseEvent *>(event);
+        const int number = int(m_pictures.indexOf(qobject_cast<QLabel *>(watched))) + 1;
+        if (number > 0 && mouse->button() == Qt::LeftButton &&
+            static_cast<QWidget *>(watched)->rect().contains(mouse->position().toPoint())) {
+            Q_EMIT elementRequested(pictureKind(number));
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+} // namespace velmora

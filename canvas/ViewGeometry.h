@@ -1,0 +1,91 @@
+#pragma once
+
+#include <QColor>
+#include <QList>
+#include <QPoint>
+#include <QString>
+
+// Where the map lands on screen: the view state and the plain arithmetic that turns map units into pixels.
+namespace velmora {
+
+inline constexpr double MinZoom = 0.3;
+inline constexpr double MaxZoom = 2.0;
+inline constexpr int PaletteWidth = 100;
+inline constexpr int MapRowSpacing = 80;
+
+struct ViewState
+{
+    double zoom = 1.0;
+    int scrollX = 0;
+    int scrollY = 0;
+    bool paletteShown = true;
+    bool showRaster = false;
+    bool showHostnames = true;
+    bool showIPs = true;
+
+    // Left edge of the map area: the width of the palette strip.
+    int paletteWidth() const { return paletteShown ? PaletteWidth : 0; }
+};
+
+int ScreenX(const ViewState &view, int x);
+int ScreenY(const ViewState &view, int y);
+int S70(double zoom);
+int S35(double zoom);
+int OX(const ViewState &view);
+int OY(const ViewState &view);
+
+// An element is shown only while its left edge is right of the palette and its top edge inside the window.
+bool isElementVisible(const ViewState &view, int x, int y);
+
+// Top-left corners of the host-name and IP captions of a device whose picture's top-left corner is left,top.
+struct CaptionPlacement
+{
+    QPoint hostname;
+    QPoint ip;
+};
+// Captions exist only for the positions 0 (above) to 3 (left); any other code gives no placement.
+bool captionPlacement(int nadpis, int left, int top, double zoom, int hostnameWidth, int ipWidth,
+                      CaptionPlacement *placement);
+
+struct LinkPen
+{
+    QColor colour;
+    Qt::PenStyle style = Qt::SolidLine;
+    int width = 3;
+};
+LinkPen linkPen(int typ);
+
+// Top-left corners of the 2 x 2 raster squares of a window width x height; fixed to the window.
+QList<QPoint> rasterPoints(double zoom, int paletteWidth, int width, int height);
+
+// Maximum of both scroll bars at this zoom.
+int scrollMaximum(double zoom);
+
+enum class ZoomCommand { ZoomIn, ZoomOut, WheelForward, WheelBack };
+
+struct ZoomStep
+{
+    double zoom = 1.0;
+    bool limited = false; // the step hit a limit and was clamped
+    bool redraw = false;  // the view must be redrawn (the zoom value changed)
+    bool updateScrollRange = false;
+    QString statusText;
+};
+ZoomStep applyZoomCommand(double zoom, ZoomCommand command);
+
+// "Zoom: 110%": the menu commands print the zoom in the general number format, the wheel rounds it.
+QString zoomCommandStatusText(double zoom);
+QString wheelZoomStatusText(double zoom);
+
+// Map position of the n-th element placed automatically in one redraw (a row near the visible top-left).
+QPoint autoPlacement(const ViewState &view, int n);
+// Map position of an element placed from the palette: 35 pixels right of the palette, S35 below the top.
+QPoint palettePlacement(const ViewState &view);
+
+// Stored texts: "¬" stands for a space, "|" for a line break in text elements.
+QString hostnameCaption(const QString &hostname);
+QString textLabelCaption(const QString &text);
+// Font size of a text element from its url field; 16 when empty or not a whole number.
+int textLabelFontSize(const QString &url);
+
+} // namespace velmora
