@@ -32,7 +32,11 @@ public:
     std::optional<Element> elementByName(const QString &jmeno) const;
     std::optional<Element> elementById(int id) const;
     bool appendElement(const Element &element);              // false when ID or Jmeno is taken
-    bool updateElement(const Element &element);              // the record with the same Jmeno
+    // The record with the same Jmeno; its ID and Propoje_index are kept because the links depend on them.
+    bool updateElement(const Element &element);
+    // Appends the element together with links of its own and links pointing at it, in one step; the
+    // element's Propoje_index and the other owners' counts follow the links. False if anything is refused.
+    bool restoreElement(const Element &element, const QList<Link> &links);
     // Deletes the element, every link that has its ID at either end, and lowers the link counts of the
     // owners of links that pointed at it. Returns the deleted element's ID, 0 if there was none.
     int deleteElement(const QString &jmeno);
@@ -58,6 +62,7 @@ public:
     bool areLinked(int a, int b) const;                      // a record a->b or b->a
     // Appends the record and raises the owner's Propoje_index. Returns the stored row (0 on failure).
     qint64 appendLink(const Link &link);
+    int appendLinks(const QList<Link> &links);               // as appendLink for each; returns how many
     bool updateLink(const Link &link);                       // by row; the owner stays the same
     // Removes every record a->b and b->a and lowers the owners' counts. Returns how many went.
     int deleteLinksBetween(int a, int b);

@@ -1,0 +1,79 @@
+#pragma once
+
+#include "model/MapRecords.h"
+
+#include <QLatin1String>
+#include <QList>
+#include <QObject>
+#include <QString>
+
+#include <array>
+
+namespace velmora {
+
+class MapTables;
+
+// The four structural edits the journal can take back.
+inline constexpr QLatin1String UndoAddElement("pridat prvek");
+inline constexpr QLatin1String UndoDeleteElement("smazat prvek");
+inline constexpr QLatin1String UndoAddLink("pridat propoj");
+inline constexpr QLatin1String UndoDeleteLink("smazat propoj");
+
+struct UndoEntry
+{
+    QString kind;
+    // Parameter k (1-based) is params[k - 1]; numbers are plain decimal text, unused slots stay empty.
+    std::array<QString, 10> params;
+    // "smazat prvek": the element's url. Empty otherwise.
+    QString url;
+    // "smazat prvek": every link the element had, both directions; "smazat propoj": the removed records.
+    QList<Link> links;
+
+    QString param(int k) const { return k >= 1 && k <= 10 ? params[k - 1] : QString(); }
+};
+
+// What an undo did, so the canvas can drop or create items and clear a stale selection.
+struct UndoOutcome
+{
+    bool done = false;     // an entry was taken back
+    QString kind;          // its kind
+    QString removedName;   // "pridat prvek": Jmeno of the element that was removed ("" if it was gone already)
+    QString restoredName;  // "smazat prvek": the new Jmeno the element came back under
+};
+
+// The undo journal of the main window: newest entry last, at most Capacity entries (the oldest is dropped).
+class UndoJournal : public QObject
+{
+    Q_OBJECT
+public:
+    static constexpr int Capacity = 10001;
+
+    explicit UndoJournal(QObject *parent = nullptr);
+
+    int count() const { return int(m_entries.size()); }
+    bool canUndo() const { return !m_entries.isEmpty(); }
+    const QList<UndoEntry> &entries() const { return m_entries; }
+
+    void append(const UndoEntry &entry);
+    void clear();
+
+    // Recorders. The two delete recorders read the tables, so they must run before the record goes.
+    void recordElementAdded(int id);
+    bool recordElementDeleted(const MapTables &tables, const QString &jmeno);
+    void recordLinkAdded(int firstId, int secondId);
+    void recordLinkRemoved(const MapTables &tables, int firstId, int secondId);
+
+    // Takes back the newest entry; does nothing when the journal is empty.
+    UndoOutcome undoNewest(MapTables &tables);
+
+Q_SIGNALS:
+    // The journal went from empty to not empty or back; the "Vrátit zpět" command follows it.
+    void canUndoChanged(bool canUndo);
+
+private:
+    void announce(bool couldUndo);
+
+    QList<UndoEntry> m_entries;
+};
+
+} // namespace velmora
