@@ -203,8 +203,15 @@ bool IcmpEngine::sendOne(quint64 ticket, Request &request)
     sockaddr_in to{};
     to.sin_family = AF_INET;
     to.sin_addr.s_addr = htonl(request.address);
-    const ssize_t written = ::sendto(m_fd, packet.constData(), static_cast<size_t>(packet.size()), 0,
-                                     reinterpret_cast<const sockaddr *>(&to), sizeof to);
+    const auto transmit = [&] {
+        return ::sendto(m_fd, packet.constData(), static_cast<size_t>(packet.size()), 0,
+                        reinterpret_cast<const sockaddr *>(&to), sizeof to);
+    };
+    ssize_t written = transmit();
+    // An ICMP error for an earlier request leaves a pending socket error that fails the next send once and
+    // is cleared by it; only a second failure belongs to this request.
+    if (written < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != ENOBUFS)
+        written = transmit();
     if (written < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == ENOBUFS)) {
         m_writeNotifier->setEnabled(true);
         return false;
@@ -228,13 +235,18 @@ bool IcmpEngine::sendOne(quint64 ticket, Request &request)
 void IcmpEngine::readAll()
 {
     char buffer[2048];
+    int pendingErrors = 0;
     for (;;) {
         sockaddr_in from{};
         socklen_t fromLength = sizeof from;
         const ssize_t length =
             ::recvfrom(m_fd, buffer, sizeof buffer, MSG_DONTWAIT, reinterpret_cast<sockaddr *>(&from), &fromLength);
-        if (length < 0)
-            break;
+        if (length < 0) {
+            // A pending socket error is reported once before the queued replies; read on after it.
+            if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR || ++pendingErrors > 4)
+                break;
+            continue;
+        }
         const QByteArray bytes(buffer, static_cast<int>(length));
         std::optional<icmp::EchoMatch> match;
         quint32 source = ntohl(from.sin_addr.s_addr);
