@@ -7,7 +7,7 @@ namespace velmora {
 
 // What came back for one ICMP echo request.
 enum class ReplyKind {
-    None,                   // nothing arrived within the time-out, or the request could not be sent
+    None, // nothing arrived within the time-out, or the request could not be sent
     EchoReply,
     TimeExceeded,
     DestinationUnreachable,
@@ -16,18 +16,18 @@ enum class ReplyKind {
 
 struct EchoRequest
 {
-    QString host;           // dotted IPv4 address or a host name
+    QString host; // dotted IPv4 address or a host name
     int timeoutMs = 5000;
     int ttl = 128;
 };
 
 struct EchoResult
 {
-    bool replied = false;   // some ICMP reply to this request arrived in time
+    bool replied = false; // some ICMP reply to this request arrived in time
     ReplyKind kind = ReplyKind::None;
-    QString source;         // sender of the reply, empty when nothing came back
-    QString target;         // the address actually probed (the host name resolved), empty when unresolved
-    int rttMs = 0;          // whole milliseconds
+    QString source; // sender of the reply, empty when nothing came back
+    QString target; // the address actually probed (the host name resolved), empty when unresolved
+    int rttMs = 0;  // whole milliseconds
 };
 
 // A device counts as reachable only when it answered itself with an echo reply; an error sent by a router on

@@ -95,12 +95,11 @@ bool IcmpEngine::openSocket(SocketKind kind)
     }
     if (m_fd < 0) {
         const QString reason = datagramError ? errnoText(datagramError) : errnoText(rawError);
-        m_unavailable =
-            tr("Ping nelze odeslat: systém tomuto programu nepovoluje ICMP socket (%1).\n"
-               "Povolte nepřivilegovaný ping pro svou skupinu, např. „sudo sysctl -w "
-               "net.ipv4.ping_group_range=\"0 2147483647\"“ (trvale v /etc/sysctl.d/), "
-               "nebo dejte programu schopnost CAP_NET_RAW: „sudo setcap cap_net_raw+ep Velmora2“.")
-                .arg(reason);
+        m_unavailable = tr("Ping nelze odeslat: systém tomuto programu nepovoluje ICMP socket (%1).\n"
+                           "Povolte nepřivilegovaný ping pro svou skupinu, např. „sudo sysctl -w "
+                           "net.ipv4.ping_group_range=\"0 2147483647\"“ (trvale v /etc/sysctl.d/), "
+                           "nebo dejte programu schopnost CAP_NET_RAW: „sudo setcap cap_net_raw+ep Velmora2“.")
+                            .arg(reason);
         return false;
     }
     ::setsockopt(m_fd, SOL_SOCKET, SO_RCVBUF, &SocketBufferBytes, sizeof SocketBufferBytes);
@@ -290,8 +289,8 @@ void IcmpEngine::readErrorQueue()
             continue;
         // The queue gives back the header of our own request, which carries the sequence number.
         const QByteArray request(data, static_cast<int>(length));
-        const auto sequence = static_cast<quint16>(static_cast<quint8>(request.at(6)) << 8 |
-                                                   static_cast<quint8>(request.at(7)));
+        const auto sequence =
+            static_cast<quint16>(static_cast<quint8>(request.at(6)) << 8 | static_cast<quint8>(request.at(7)));
         for (cmsghdr *header = CMSG_FIRSTHDR(&message); header; header = CMSG_NXTHDR(&message, header)) {
             if (header->cmsg_level != SOL_IP || header->cmsg_type != IP_RECVERR)
                 continue;

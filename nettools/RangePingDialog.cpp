@@ -93,10 +93,12 @@ RangePingDialog::RangePingDialog(IcmpProber *prober, MapTables *tables, QWidget 
 void RangePingDialog::refillKinds()
 {
     const QList<std::pair<QString, int>> kinds{
-        {tr("Router"), KindRouter}, {tr("Switch"), KindSwitch},     {tr("AP"), KindAccessPoint},
-        {tr("Firewall"), KindFirewall}, {tr("Modem"), KindModem},   {tr("Cloud"), KindCloud},
-        {tr("PC"), KindPc},             {tr("Server"), KindServer}, {tr("NAS"), KindNas},
-        {tr("Tiskárna"), KindPrinter},  {tr("Kamera"), KindCamera}, {tr("Telefon"), KindPhone},
+        {tr("Router"), KindRouter},  {tr("Switch"), KindSwitch},
+        {tr("AP"), KindAccessPoint}, {tr("Firewall"), KindFirewall},
+        {tr("Modem"), KindModem},    {tr("Cloud"), KindCloud},
+        {tr("PC"), KindPc},          {tr("Server"), KindServer},
+        {tr("NAS"), KindNas},        {tr("Tiskárna"), KindPrinter},
+        {tr("Kamera"), KindCamera},  {tr("Telefon"), KindPhone},
     };
     m_kind->clear();
     for (const auto &[name, code] : kinds)
@@ -175,10 +177,10 @@ void RangePingDialog::showRefused(QStringList refused)
     if (refused.isEmpty())
         return;
     refused.removeFirst();
-    auto *box = new QMessageBox(
-        QMessageBox::Information, windowTitle(),
-        tr("Některé tyto IP adresy jsou již ve frontě pro přidání nebo na mapě. Nepřidávám znovu."), QMessageBox::Ok,
-        this);
+    auto *box =
+        new QMessageBox(QMessageBox::Information, windowTitle(),
+                        tr("Některé tyto IP adresy jsou již ve frontě pro přidání nebo na mapě. Nepřidávám znovu."),
+                        QMessageBox::Ok, this);
     box->setAttribute(Qt::WA_DeleteOnClose);
     connect(box, &QMessageBox::finished, this, [this, refused] { showRefused(refused); });
     box->open();

@@ -34,8 +34,8 @@ bool isHostArgument(const QString &address)
     QHostAddress literal;
     if (literal.setAddress(address))
         return true;
-    static const QRegularExpression hostName(QStringLiteral(
-        "^(?=.{1,253}\\.?$)[A-Za-z0-9_][A-Za-z0-9_-]{0,62}(\\.[A-Za-z0-9_][A-Za-z0-9_-]{0,62})*\\.?$"));
+    static const QRegularExpression hostName(
+        QStringLiteral("^(?=.{1,253}\\.?$)[A-Za-z0-9_][A-Za-z0-9_-]{0,62}(\\.[A-Za-z0-9_][A-Za-z0-9_-]{0,62})*\\.?$"));
     return hostName.match(address).hasMatch();
 }
 
@@ -87,8 +87,7 @@ bool SshLauncher::launch(const QString &address, const SshCredentials &credentia
             *error = tr("Nelze připravit předání hesla terminálu: %1").arg(QString::fromLocal8Bit(strerror(errno)));
         return false;
     }
-    const QStringList arguments =
-        puttyArguments(host, credentials.user, QFile::decodeName(pending->pipePath));
+    const QStringList arguments = puttyArguments(host, credentials.user, QFile::decodeName(pending->pipePath));
     const QString program = puttyProgram(m_programDir);
     if (program.isEmpty()) {
         if (error)

@@ -19,10 +19,7 @@ struct SshCredentials
     QString password = QStringLiteral("x");
     bool useForSsh = false;
 
-    bool usable() const
-    {
-        return useForSsh && user != QStringLiteral("x") && password != QStringLiteral("x");
-    }
+    bool usable() const { return useForSsh && user != QStringLiteral("x") && password != QStringLiteral("x"); }
 };
 
 // True for an IPv4/IPv6 address or a host name. Anything else, above all text that starts with "-" and

@@ -17,7 +17,10 @@ public:
     using IcmpProber::IcmpProber;
 
     // Hosts not in the table stay silent and time out after the request's time-out.
-    void setReply(const QString &host, const EchoResult &result, int delayMs = 1) { m_replies[host] = {result, delayMs}; }
+    void setReply(const QString &host, const EchoResult &result, int delayMs = 1)
+    {
+        m_replies[host] = {result, delayMs};
+    }
     void setEchoReply(const QString &host, int delayMs = 1)
     {
         setReply(host, EchoResult{true, ReplyKind::EchoReply, host, host, delayMs}, delayMs);

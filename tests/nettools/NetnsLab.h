@@ -74,19 +74,19 @@ private:
             if (!ip(ns, QStringLiteral("link set lo up")))
                 return false;
         }
-        const bool linked =
-            ip(m_prober, QStringLiteral("link add pr0 type veth peer name rp0 netns ") + m_router) &&
-            ip(m_router, QStringLiteral("link add rh0 type veth peer name hr0 netns ") + m_host) &&
-            ip(m_prober, QStringLiteral("addr add 10.201.1.1/24 dev pr0")) &&
-            ip(m_prober, QStringLiteral("link set pr0 up")) &&
-            ip(m_prober, QStringLiteral("route add default via 10.201.1.2")) &&
-            ip(m_router, QStringLiteral("addr add 10.201.1.2/24 dev rp0")) &&
-            ip(m_router, QStringLiteral("addr add 10.201.2.1/24 dev rh0")) &&
-            ip(m_router, QStringLiteral("link set rp0 up")) && ip(m_router, QStringLiteral("link set rh0 up")) &&
-            ip(m_router, QStringLiteral("route add unreachable 10.201.9.0/24")) &&
-            ip(m_host, QStringLiteral("addr add 10.201.2.2/24 dev hr0")) &&
-            ip(m_host, QStringLiteral("link set hr0 up")) &&
-            ip(m_host, QStringLiteral("route add default via 10.201.2.1"));
+        const bool linked = ip(m_prober, QStringLiteral("link add pr0 type veth peer name rp0 netns ") + m_router) &&
+                            ip(m_router, QStringLiteral("link add rh0 type veth peer name hr0 netns ") + m_host) &&
+                            ip(m_prober, QStringLiteral("addr add 10.201.1.1/24 dev pr0")) &&
+                            ip(m_prober, QStringLiteral("link set pr0 up")) &&
+                            ip(m_prober, QStringLiteral("route add default via 10.201.1.2")) &&
+                            ip(m_router, QStringLiteral("addr add 10.201.1.2/24 dev rp0")) &&
+                            ip(m_router, QStringLiteral("addr add 10.201.2.1/24 dev rh0")) &&
+                            ip(m_router, QStringLiteral("link set rp0 up")) &&
+                            ip(m_router, QStringLiteral("link set rh0 up")) &&
+                            ip(m_router, QStringLiteral("route add unreachable 10.201.9.0/24")) &&
+                            ip(m_host, QStringLiteral("addr add 10.201.2.2/24 dev hr0")) &&
+                            ip(m_host, QStringLiteral("link set hr0 up")) &&
+                            ip(m_host, QStringLiteral("route add default via 10.201.2.1"));
         const bool tuned = linked && sysctl(m_router, QStringLiteral("net.ipv4.ip_forward=1")) &&
                            sysctl(m_prober, QStringLiteral("net.ipv4.icmp_echo_ignore_all=1")) &&
                            sysctl(m_prober, QStringLiteral("net.ipv4.ping_group_range=0 2147483647"));

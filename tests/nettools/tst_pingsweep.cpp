@@ -40,16 +40,25 @@ void TestPingSweep::pictures_data()
     QTest::addColumn<int>("kind");
     QTest::addColumn<QString>("up");
     QTest::addColumn<QString>("down");
-    QTest::newRow("router") << 10 << "img/router-ping-ok.bmp" << "img/router-ping-ko.bmp";
-    QTest::newRow("access point") << 30 << "img/AP-ping-ok.bmp" << "img/AP-ping-ko.bmp";
-    QTest::newRow("cloud") << 60 << "img/cloud-ping-ok.bmp" << "img/cloud-ping-ko.bmp";
+    QTest::newRow("router") << 10 << "img/router-ping-ok.bmp"
+                            << "img/router-ping-ko.bmp";
+    QTest::newRow("access point") << 30 << "img/AP-ping-ok.bmp"
+                                  << "img/AP-ping-ko.bmp";
+    QTest::newRow("cloud") << 60 << "img/cloud-ping-ok.bmp"
+                           << "img/cloud-ping-ko.bmp";
     // End devices and the NAS show a down state too.
-    QTest::newRow("PC") << 70 << "img/PC-ping-ok.bmp" << "img/PC-ping-ko.bmp";
-    QTest::newRow("NAS") << 90 << "img/nas-ping-ok.bmp" << "img/nas-ping-ko.bmp";
-    QTest::newRow("printer") << 100 << "img/tiskarna-ping-ok.bmp" << "img/tiskarna-ping-ko.bmp";
-    QTest::newRow("phone") << 120 << "img/telefon-ping-ok.bmp" << "img/telefon-ping-ko.bmp";
-    QTest::newRow("text") << 666 << "" << "";
-    QTest::newRow("unknown code") << 65 << "" << "";
+    QTest::newRow("PC") << 70 << "img/PC-ping-ok.bmp"
+                        << "img/PC-ping-ko.bmp";
+    QTest::newRow("NAS") << 90 << "img/nas-ping-ok.bmp"
+                         << "img/nas-ping-ko.bmp";
+    QTest::newRow("printer") << 100 << "img/tiskarna-ping-ok.bmp"
+                             << "img/tiskarna-ping-ko.bmp";
+    QTest::newRow("phone") << 120 << "img/telefon-ping-ok.bmp"
+                           << "img/telefon-ping-ko.bmp";
+    QTest::newRow("text") << 666 << ""
+                          << "";
+    QTest::newRow("unknown code") << 65 << ""
+                                  << "";
 }
 
 void TestPingSweep::pictures()

@@ -40,10 +40,11 @@ void TestRangeSweep::addressesFollowTheEnteredOne_data()
     QTest::addColumn<QStringList>("addresses");
     QTest::newRow("carry into the third octet")
         << QList<int>{10, 0, 0, 250} << u"/29"_s
-        << QStringList{u"10.0.0.251"_s, u"10.0.0.252"_s, u"10.0.0.253"_s, u"10.0.0.254"_s, u"10.0.0.255"_s, u"10.0.1.0"_s,
-                       u"10.0.1.1"_s,   u"10.0.1.2"_s};
+        << QStringList{u"10.0.0.251"_s, u"10.0.0.252"_s, u"10.0.0.253"_s, u"10.0.0.254"_s,
+                       u"10.0.0.255"_s, u"10.0.1.0"_s,   u"10.0.1.1"_s,   u"10.0.1.2"_s};
     QTest::newRow("/32 is the next address") << QList<int>{192, 168, 1, 0} << u"/32"_s << QStringList{u"192.168.1.1"_s};
-    QTest::newRow("carry through every octet") << QList<int>{10, 255, 255, 255} << u"/32"_s << QStringList{u"11.0.0.0"_s};
+    QTest::newRow("carry through every octet")
+        << QList<int>{10, 255, 255, 255} << u"/32"_s << QStringList{u"11.0.0.0"_s};
     QTest::newRow("first octet unlimited") << QList<int>{255, 255, 255, 255} << u"/32"_s << QStringList{u"256.0.0.0"_s};
 }
 
@@ -64,9 +65,9 @@ void TestRangeSweep::sweepListsAnsweringHostsInAddressOrder()
     prober.setEchoReply(QStringLiteral("10.0.1.2"), 1);
     prober.setEchoReply(QStringLiteral("10.0.0.252"), 30); // answers last, listed first
     prober.setEchoReply(QStringLiteral("10.0.0.255"), 10);
-    prober.setReply(QStringLiteral("10.0.1.0"), // a router's error behind which nothing answered
-                    EchoResult{true, ReplyKind::DestinationUnreachable, QStringLiteral("10.0.0.1"),
-                               QStringLiteral("10.0.1.0"), 1});
+    prober.setReply(
+        QStringLiteral("10.0.1.0"), // a router's error behind which nothing answered
+        EchoResult{true, ReplyKind::DestinationUnreachable, QStringLiteral("10.0.0.1"), QStringLiteral("10.0.1.0"), 1});
     RangeSweep sweep(&prober);
     QCOMPARE(sweep.rate(), 2000);
     QSignalSpy progress(&sweep, &RangeSweep::progressChanged);
