@@ -1,0 +1,45 @@
+#include "nettools/PingController.h"
+
+#include "nettools/PingSweep.h"
+
+namespace velmora {
+
+PingController::PingController(PingSweep *sweep, ElementSource elements, QObject *parent)
+    : QObject(parent), m_sweep(sweep), m_elements(std::move(elements))
+{
+    m_timer.setInterval(30000);
+    connect(&m_timer, &QTimer::timeout, this, &PingController::runSweep);
+    connect(m_sweep, &PingSweep::finished, this, &PingController::sweepFinished);
+}
+
+void PingController::pingOnce()
+{
+    runSweep();
+}
+
+void PingController::toggleNonstop()
+{
+    if (m_nonstop) {
+        m_timer.stop();
+        m_nonstop = false;
+        m_statusText = tr("Nonstop ping vypnut.");
+    } else {
+        runSweep();
+        const QList<Element> elements = m_elements();
+        m_timer.setInterval(static_cast<int>(elements.size()) * IntervalPerElementMs);
+        // An empty map gives interval 0, which must never fire rather than fire continuously.
+        if (m_timer.interval() > 0)
+            m_timer.start();
+        m_nonstop = true;
+        m_statusText = tr("Nonstop ping zapnut.");
+    }
+    Q_EMIT nonstopChanged(m_nonstop);
+    Q_EMIT pingStatusTextChanged(m_statusText);
+}
+
+void PingController::runSweep()
+{
+    m_sweep->start(m_elements());
+}
+
+} // namespace velmora

@@ -1,0 +1,189 @@
+#include "nettools/RangePingDialog.h"
+
+#include "model/MapRecords.h"
+#include "model/MapTables.h"
+#include "nettools/RangeAddresses.h"
+#include "nettools/RangeHosts.h"
+#include "nettools/RangeSweep.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+namespace velmora {
+
+RangePingDialog::RangePingDialog(IcmpProber *prober, MapTables *tables, QWidget *parent)
+    : QDialog(parent), m_prober(prober), m_tables(tables), m_sweep(new RangeSweep(prober, this))
+{
+    setWindowTitle(tr("Ping rozsahu"));
+    setModal(true);
+    resize(532, 712);
+
+    auto *addressRow = new QHBoxLayout;
+    addressRow->addWidget(new QLabel(tr("IP"), this));
+    for (QSpinBox *&box : m_octets) {
+        box = new QSpinBox(this);
+        box->setRange(0, 255);
+        addressRow->addWidget(box);
+    }
+    m_mask = new QComboBox(this);
+    m_mask->setPlaceholderText(tr("Maska"));
+    for (int prefix = 32; prefix >= 16; --prefix)
+        m_mask->addItem(QStringLiteral("/") + QString::number(prefix));
+    m_mask->setCurrentIndex(-1);
+    addressRow->addWidget(m_mask);
+    m_ping = new QPushButton(tr("Ping"), this);
+    addressRow->addWidget(m_ping);
+
+    m_progress = new QProgressBar(this);
+    m_progress->setValue(0);
+    m_hosts = new QListWidget(this);
+    m_tickAll = new QCheckBox(tr("Označit vše"), this);
+
+    auto *addRow = new QHBoxLayout;
+    m_add = new QPushButton(tr("Přidat označené jako"), this);
+    m_kind = new QComboBox(this);
+    addRow->addWidget(m_add);
+    addRow->addWidget(m_kind, 1);
+    m_close = new QPushButton(tr("Zavřít a zobrazit"), this);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(addressRow);
+    layout->addWidget(m_progress);
+    layout->addWidget(m_hosts, 1);
+    layout->addWidget(m_tickAll);
+    layout->addLayout(addRow);
+    layout->addWidget(m_close);
+
+    refillKinds();
+
+    connect(m_ping, &QPushButton::clicked, this, &RangePingDialog::pingOrStop);
+    connect(m_tickAll, &QCheckBox::stateChanged, this, &RangePingDialog::tickAllChanged);
+    connect(m_add, &QPushButton::clicked, this, &RangePingDialog::addTicked);
+    connect(m_close, &QPushButton::clicked, this, &QDialog::accept);
+    connect(m_sweep, &RangeSweep::progressChanged, this, [this](qint64 sent, qint64 total) {
+        m_progress->setMaximum(static_cast<int>(total));
+        m_progress->setValue(static_cast<int>(sent));
+    });
+    connect(m_sweep, &RangeSweep::hostFound, this, [this](const QString &address, int row) {
+        auto *item = new QListWidgetItem(address);
+        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+        item->setCheckState(Qt::Unchecked);
+        m_hosts->insertItem(row, item);
+    });
+    connect(m_sweep, &RangeSweep::finished, this, [this] {
+        m_progress->setValue(0);
+        m_ping->setText(tr("Ping"));
+    });
+    connect(m_sweep, &RangeSweep::unavailable, this, [this](const QString &message) {
+        auto *box = new QMessageBox(QMessageBox::Warning, windowTitle(), message, QMessageBox::Ok, this);
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->open();
+    });
+}
+
+void RangePingDialog::refillKinds()
+{
+    const QList<std::pair<QString, int>> kinds{
+        {tr("Router"), KindRouter},  {tr("Switch"), KindSwitch},
+        {tr("AP"), KindAccessPoint}, {tr("Firewall"), KindFirewall},
+        {tr("Modem"), KindModem},    {tr("Cloud"), KindCloud},
+        {tr("PC"), KindPc},          {tr("Server"), KindServer},
+        {tr("NAS"), KindNas},        {tr("Tiskárna"), KindPrinter},
+        {tr("Kamera"), KindCamera},  {tr("Telefon"), KindPhone},
+    };
+    m_kind->clear();
+    for (const auto &[name, code] : kinds)
+        m_kind->addItem(name, code);
+    // A kind is always chosen, so nothing is ever added with code 0.
+    m_kind->setCurrentIndex(m_kind->findData(int(KindSwitch)));
+}
+
+void RangePingDialog::showEvent(QShowEvent *event)
+{
+    m_allTicked = false;
+    {
+        const QSignalBlocker blocker(m_tickAll);
+        m_tickAll->setChecked(false);
+    }
+    m_tickAll->setText(tr("Označit vše"));
+    for (int row = 0; row < m_hosts->count(); ++row)
+        m_hosts->item(row)->setCheckState(Qt::Unchecked);
+    refillKinds();
+    QDialog::showEvent(event);
+}
+
+void RangePingDialog::done(int result)
+{
+    // Closing stops a running sweep, and each opening starts with an empty list.
+    m_sweep->stop();
+    m_hosts->clear();
+    QDialog::done(result);
+}
+
+void RangePingDialog::pingOrStop()
+{
+    if (m_sweep->isRunning()) {
+        m_sweep->stop();
+        return;
+    }
+    const int prefix = range::prefixFromItem(m_mask->currentText());
+    if (m_mask->currentIndex() < 0 || prefix < 0)
+        return;
+    m_hosts->clear();
+    m_progress->setValue(0);
+    m_progress->setMaximum(static_cast<int>(range::addressCount(prefix)));
+    const quint64 start =
+        range::startValue(m_octets[0]->value(), m_octets[1]->value(), m_octets[2]->value(), m_octets[3]->value());
+    if (m_sweep->start(start, prefix))
+        m_ping->setText(tr("Stop"));
+}
+
+void RangePingDialog::tickAllChanged()
+{
+    const Qt::CheckState state = m_allTicked ? Qt::Unchecked : Qt::Checked;
+    for (int row = 0; row < m_hosts->count(); ++row)
+        m_hosts->item(row)->setCheckState(state);
+    m_allTicked = !m_allTicked;
+    m_tickAll->setText(m_allTicked ? tr("Odznačit vše") : tr("Označit vše"));
+}
+
+void RangePingDialog::addTicked()
+{
+    QStringList ticked;
+    for (int row = 0; row < m_hosts->count(); ++row) {
+        if (m_hosts->item(row)->checkState() == Qt::Checked)
+            ticked.append(m_hosts->item(row)->text());
+    }
+    if (ticked.isEmpty() || !m_tables)
+        return;
+    const RangeHostsAdded outcome = addRangeHosts(*m_tables, ticked, m_kind->currentData().toInt());
+    if (!outcome.ids.isEmpty())
+        Q_EMIT elementsAdded(outcome.ids);
+    showRefused(outcome.refused);
+}
+
+// One message per refused line, each opened when the previous one is closed.
+void RangePingDialog::showRefused(QStringList refused)
+{
+    if (refused.isEmpty())
+        return;
+    refused.removeFirst();
+    auto *box =
+        new QMessageBox(QMessageBox::Information, windowTitle(),
+                        tr("Některé tyto IP adresy jsou již ve frontě pro přidání nebo na mapě. Nepřidávám znovu."),
+                        QMessageBox::Ok, this);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    connect(box, &QMessageBox::finished, this, [this, refused] { showRefused(refused); });
+    box->open();
+}
+
+} // namespace velmora

@@ -1,0 +1,72 @@
+#include "nettools/TraceRoute.h"
+
+#include "nettools/IcmpProber.h"
+
+namespace velmora {
+
+std::optional<QString> traceRouteReport(const QString &host, const QList<std::optional<EchoResult>> &hops)
+{
+    const QString lineEnd = QStringLiteral("\r\n");
+    QString report = QStringLiteral("Trasování k hostu ") + host + lineEnd + lineEnd;
+    for (const std::optional<EchoResult> &hop : hops) {
+        if (!hop)
+            return std::nullopt;
+        if (!hop->replied) {
+            report += QStringLiteral("* ") + hop->source + QStringLiteral(" Timeout") + lineEnd;
+            continue;
+        }
+        report += QString::number(hop->rttMs) + QStringLiteral(" ms ") + hop->source + lineEnd;
+        if (hop->kind != ReplyKind::TimeExceeded)
+            return report; // reached the host, or an error such as destination unreachable ends the route
+    }
+    return report;
+}
+
+TraceRoute::TraceRoute(IcmpProber *prober, QObject *parent) : QObject(parent), m_prober(prober)
+{
+    connect(m_prober, &IcmpProber::replied, this, &TraceRoute::onReplied);
+}
+
+bool TraceRoute::trace(const QString &jmeno, const QString &host)
+{
+    if (m_traces.contains(jmeno))
+        return false;
+    const QString reason = m_prober->unavailableReason();
+    if (!reason.isEmpty()) {
+        Q_EMIT unavailable(reason);
+        return false;
+    }
+    Trace &trace = m_traces[jmeno];
+    trace.host = host;
+    trace.hops = QList<std::optional<EchoResult>>(MaxTtl);
+    for (int ttl = 1; ttl <= MaxTtl; ++ttl) {
+        EchoRequest request;
+        request.host = host;
+        request.ttl = ttl;
+        request.timeoutMs = TimeoutMs;
+        trace.tickets.insert(m_prober->send(request), ttl - 1);
+    }
+    return true;
+}
+
+void TraceRoute::onReplied(quint64 ticket, const EchoResult &result)
+{
+    for (auto it = m_traces.begin(); it != m_traces.end(); ++it) {
+        const auto hop = it->tickets.constFind(ticket);
+        if (hop == it->tickets.cend())
+            continue;
+        it->hops[*hop] = result;
+        it->tickets.erase(hop);
+        const std::optional<QString> report = traceRouteReport(it->host, it->hops);
+        if (!report)
+            return;
+        for (auto rest = it->tickets.cbegin(); rest != it->tickets.cend(); ++rest)
+            m_prober->cancel(rest.key());
+        const QString jmeno = it.key();
+        m_traces.erase(it);
+        Q_EMIT reportReady(jmeno, *report);
+        return;
+    }
+}
+
+} // namespace velmora
