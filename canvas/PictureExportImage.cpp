@@ -90,7 +90,9 @@ QImage composeExportPicture(const QImage &visibleMap, const QString &webAddress,
     painter.setFont(font);
     painter.setPen(Qt::black);
     const QFontMetrics metrics(font);
-    const int x = picture.width() - 80 - metrics.horizontalAdvance(heading);
+    // Measured on the wider line, so a long web address is not cut off at the right edge.
+    const int textWidth = qMax(metrics.horizontalAdvance(heading), metrics.horizontalAdvance(webAddress));
+    const int x = picture.width() - 80 - textWidth;
     // The two lines are placed by their top edges, 15 pixels apart.
     painter.drawText(x, picture.height() - 55 + metrics.ascent(), heading);
     painter.drawText(x, picture.height() - 40 + metrics.ascent(), webAddress);
