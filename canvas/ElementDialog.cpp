@@ -28,10 +28,8 @@ constexpr int CaptionCodes[] = {CaptionAbove, CaptionRight, CaptionBelow, Captio
 } // namespace
 
 ElementDialog::ElementDialog(MapTables *tables, UndoJournal *journal, QWidget *parent)
-    : QDialog(parent)
-    , m_tables(tables)
-    , m_journal(journal)
-    , m_urlOpener([](const QUrl &url) { return QDesktopServices::openUrl(url); })
+    : QDialog(parent), m_tables(tables), m_journal(journal),
+      m_urlOpener([](const QUrl &url) { return QDesktopServices::openUrl(url); })
 {
     setObjectName(QStringLiteral("ElementDialog"));
     setWindowTitle(tr("Editace"));
@@ -154,9 +152,9 @@ void ElementDialog::fill(const Element &record)
     m_filling = true;
     const bool text = record.isText();
     m_hostnameLabel->setText(text ? tr("Text:") : tr("Hostname:"));
-    for (QWidget *w : std::initializer_list<QWidget *>{m_ipLabel, m_urlLabel, m_hostnameEdit, m_ipEdit, m_urlEdit,
-                                                       m_kindCombo, m_captionBox, m_deleteButton, m_openUrlButton,
-                                                       m_linksButton})
+    for (QWidget *w :
+         std::initializer_list<QWidget *>{m_ipLabel, m_urlLabel, m_hostnameEdit, m_ipEdit, m_urlEdit, m_kindCombo,
+                                          m_captionBox, m_deleteButton, m_openUrlButton, m_linksButton})
         w->setVisible(!text);
     for (QWidget *w : std::initializer_list<QWidget *>{m_textEdit, m_fontLabel, m_fontSizeCombo})
         w->setVisible(text);

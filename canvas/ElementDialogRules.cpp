@@ -16,10 +16,12 @@ QString tr(const char *text)
 QList<KindName> deviceKindNames()
 {
     return {
-        {KindRouter, tr("Router")},     {KindSwitch, tr("Switch")},     {KindAccessPoint, tr("AP")},
-        {KindFirewall, tr("Firewall")}, {KindModem, tr("Modem")},       {KindCloud, tr("Cloud")},
-        {KindPc, tr("PC")},             {KindServer, tr("Server")},     {KindNas, tr("NAS")},
-        {KindPrinter, tr("Tiskárna")},  {KindCamera, tr("Kamera")},     {KindPhone, tr("Telefón")},
+        {KindRouter, tr("Router")},  {KindSwitch, tr("Switch")},
+        {KindAccessPoint, tr("AP")}, {KindFirewall, tr("Firewall")},
+        {KindModem, tr("Modem")},    {KindCloud, tr("Cloud")},
+        {KindPc, tr("PC")},          {KindServer, tr("Server")},
+        {KindNas, tr("NAS")},        {KindPrinter, tr("Tiskárna")},
+        {KindCamera, tr("Kamera")},  {KindPhone, tr("Telefón")},
     };
 }
 
@@ -45,8 +47,9 @@ int deviceKindCodeOf(const QString &name)
 
 QStringList fontSizeChoices()
 {
-    return {QStringLiteral("8"),  QStringLiteral("10"), QStringLiteral("12"), QStringLiteral("14"), QStringLiteral("16"),
-            QStringLiteral("18"), QStringLiteral("24"), QStringLiteral("32"), QStringLiteral("64")};
+    return {QStringLiteral("8"),  QStringLiteral("10"), QStringLiteral("12"),
+            QStringLiteral("14"), QStringLiteral("16"), QStringLiteral("18"),
+            QStringLiteral("24"), QStringLiteral("32"), QStringLiteral("64")};
 }
 
 QString fontSizePlaceholder()

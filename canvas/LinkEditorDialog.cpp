@@ -20,9 +20,7 @@ enum Column { OwnInterfaceColumn, KindColumn, OtherInterfaceColumn, OtherElement
 
 } // namespace
 
-LinkEditorDialog::LinkEditorDialog(MapTables *tables, QWidget *parent)
-    : QDialog(parent)
-    , m_tables(tables)
+LinkEditorDialog::LinkEditorDialog(MapTables *tables, QWidget *parent) : QDialog(parent), m_tables(tables)
 {
     setObjectName(QStringLiteral("LinkEditorDialog"));
     setWindowTitle(tr("Propoje", "Sform5title"));

@@ -14,12 +14,12 @@ class MapTables;
 // One link of the edited element as the link editor shows it, seen from the edited element's end.
 struct LinkRow
 {
-    qint64 row = 0;           // storage key of the link record, so a save writes exactly this record
-    int ownId = 0;            // the edited element
+    qint64 row = 0; // storage key of the link record, so a save writes exactly this record
+    int ownId = 0;  // the edited element
     QString ownInterface;
-    int otherId = 0;          // the element at the other end
+    int otherId = 0; // the element at the other end
     QString otherInterface;
-    int ownerId = 0;          // ID field of the record: the element that holds the link
+    int ownerId = 0; // ID field of the record: the element that holds the link
     int typ = LinkCopper;
 
     bool operator==(const LinkRow &) const = default;

@@ -10,10 +10,8 @@ namespace velmora {
 
 PictureExportCommand::PictureExportCommand(QWidget *window, MapGrabber grabVisibleMap, WebAddressSource webAddress,
                                            QObject *parent)
-    : QObject(parent)
-    , m_window(window)
-    , m_grabVisibleMap(std::move(grabVisibleMap))
-    , m_webAddress(std::move(webAddress))
+    : QObject(parent), m_window(window), m_grabVisibleMap(std::move(grabVisibleMap)),
+      m_webAddress(std::move(webAddress))
 {
 }
 

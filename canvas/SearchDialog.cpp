@@ -19,9 +19,7 @@ constexpr int JmenoRole = Qt::UserRole;
 
 } // namespace
 
-SearchDialog::SearchDialog(MapTables *tables, QWidget *parent)
-    : QDialog(parent)
-    , m_tables(tables)
+SearchDialog::SearchDialog(MapTables *tables, QWidget *parent) : QDialog(parent), m_tables(tables)
 {
     setObjectName(QStringLiteral("SearchDialog"));
     setWindowTitle(tr("Hledat", "Sform7title"));

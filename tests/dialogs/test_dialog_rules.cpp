@@ -63,24 +63,24 @@ void DialogRulesTest::deviceInput_data()
     QTest::addColumn<QString>("storedIp");
     QTest::addColumn<int>("prvek");
 
-    QTest::newRow("space becomes mark") << u"core sw1"_s << u"10.0.0.1"_s << u"http://sw1"_s << u"Switch"_s
-                                        << true << u"core¬sw1"_s << u"10.0.0.1"_s << int(KindSwitch);
-    QTest::newRow("unknown kind is router") << u"r1"_s << QString() << QString() << u"Ruter"_s << true << u"r1"_s
-                                            << QString() << int(KindRouter);
-    QTest::newRow("kind compared exactly") << u"r1"_s << QString() << QString() << u"switch"_s << true << u"r1"_s
-                                           << QString() << int(KindRouter);
-    QTest::newRow("text kind not offered to a device") << u"r1"_s << QString() << QString() << u"Text"_s << true
-                                                       << u"r1"_s << QString() << int(KindRouter);
-    QTest::newRow("semicolon in host name") << u"a;b"_s << QString() << QString() << u"PC"_s << false << QString()
-                                            << QString() << 0;
+    QTest::newRow("space becomes mark") << u"core sw1"_s << u"10.0.0.1"_s << u"http://sw1"_s << u"Switch"_s << true
+                                        << u"core¬sw1"_s << u"10.0.0.1"_s << int(KindSwitch);
+    QTest::newRow("unknown kind is router")
+        << u"r1"_s << QString() << QString() << u"Ruter"_s << true << u"r1"_s << QString() << int(KindRouter);
+    QTest::newRow("kind compared exactly")
+        << u"r1"_s << QString() << QString() << u"switch"_s << true << u"r1"_s << QString() << int(KindRouter);
+    QTest::newRow("text kind not offered to a device")
+        << u"r1"_s << QString() << QString() << u"Text"_s << true << u"r1"_s << QString() << int(KindRouter);
+    QTest::newRow("semicolon in host name")
+        << u"a;b"_s << QString() << QString() << u"PC"_s << false << QString() << QString() << 0;
     QTest::newRow("mark in host name") << u"a¬b"_s << QString() << QString() << u"PC"_s << false << QString()
                                        << QString() << 0;
     QTest::newRow("semicolon in IP") << u"a"_s << u"10.0.0.1;"_s << QString() << u"PC"_s << false << QString()
                                      << QString() << 0;
-    QTest::newRow("space in web address") << u"a"_s << QString() << u"http://a b"_s << u"PC"_s << false
-                                          << QString() << QString() << 0;
-    QTest::newRow("semicolon in web address") << u"a"_s << QString() << u"http://a;b"_s << u"PC"_s << false
-                                              << QString() << QString() << 0;
+    QTest::newRow("space in web address")
+        << u"a"_s << QString() << u"http://a b"_s << u"PC"_s << false << QString() << QString() << 0;
+    QTest::newRow("semicolon in web address")
+        << u"a"_s << QString() << u"http://a;b"_s << u"PC"_s << false << QString() << QString() << 0;
 }
 
 void DialogRulesTest::deviceInput()
@@ -118,9 +118,8 @@ void DialogRulesTest::textElementRoundTrip()
     const QStringList lines = storedToTextLines(record.hostname);
     QCOMPARE(lines, QStringList({QStringLiteral("line one"), QStringLiteral("line two")}));
 
-    const std::optional<Element> saved =
-        applyElementDialogInput(record, {storedToEditText(record.hostname), {}, {}, kindNameOf(KindText), lines,
-                                         fontSizePlaceholder()});
+    const std::optional<Element> saved = applyElementDialogInput(
+        record, {storedToEditText(record.hostname), {}, {}, kindNameOf(KindText), lines, fontSizePlaceholder()});
     QVERIFY(saved);
     QCOMPARE(saved->hostname, record.hostname);
     QCOMPARE(saved->prvek, int(KindText));

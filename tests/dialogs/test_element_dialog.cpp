@@ -239,8 +239,7 @@ void ElementDialogTest::deleteRemovesElementAndLinksUndoably()
     QCOMPARE(entry.kind, QString(UndoDeleteElement));
     const QStringList params = {entry.param(1), entry.param(2), entry.param(3), entry.param(4),
                                 entry.param(5), entry.param(6), entry.param(7), entry.param(8)};
-    QCOMPARE(params, (QStringList{u"6"_s, u"PictS"_s, u"20"_s, u"access"_s, u"10.0.0.2"_s, u"2"_s, u"60"_s,
-                                  u"120"_s}));
+    QCOMPARE(params, (QStringList{u"6"_s, u"PictS"_s, u"20"_s, u"access"_s, u"10.0.0.2"_s, u"2"_s, u"60"_s, u"120"_s}));
     const UndoOutcome undone = f.journal.undoNewest(f.map.tables);
     QVERIFY(undone.done);
     QCOMPARE(f.map.element(undone.restoredName).hostname, u"access"_s);

@@ -41,7 +41,7 @@ void LinkEditorDialogTest::listsBothDirectionsAndSavesThem()
     map.add(1, u"PictA"_s, KindSwitch, u"sw-a"_s);
     map.add(2, u"PictB"_s, KindRouter, u"rt-b"_s);
     map.add(3, u"PictC"_s, KindPc, QString());
-    map.link(1, 2, LinkCopper, u"Gi0/1"_s, u"Fa0/1"_s); // A -> B: B's end is Intrem
+    map.link(1, 2, LinkCopper, u"Gi0/1"_s, u"Fa0/1"_s);  // A -> B: B's end is Intrem
     map.link(2, 3, LinkWireless, u"wlan0"_s, u"eth0"_s); // B -> C: B's end is Intloc
     LinkEditorDialog editor(&map.tables);
     QSignalSpy modified(&editor, &LinkEditorDialog::modified);

@@ -65,17 +65,19 @@ void PictureExportTest::targets_data()
 {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("filter");
-    QTest::addColumn<QString>("path");   // empty: refused
+    QTest::addColumn<QString>("path"); // empty: refused
     QTest::addColumn<int>("format");
 
     const QStringList filters = pictureExportFilters();
-    QTest::newRow("png chosen, no extension") << u"/t/map"_s << filters[2] << u"/t/map.png"_s << int(PictureFormat::Png);
-    QTest::newRow("jpeg chosen, no extension") << u"/t/map"_s << filters[0] << u"/t/map.jpg"_s << int(PictureFormat::Jpeg);
+    QTest::newRow("png chosen, no extension")
+        << u"/t/map"_s << filters[2] << u"/t/map.png"_s << int(PictureFormat::Png);
+    QTest::newRow("jpeg chosen, no extension")
+        << u"/t/map"_s << filters[0] << u"/t/map.jpg"_s << int(PictureFormat::Jpeg);
     QTest::newRow("trailing dot") << u"/t/map."_s << filters[1] << u"/t/map.bmp"_s << int(PictureFormat::Bmp);
     QTest::newRow("upper case kept") << u"/t/MAP.PNG"_s << filters[0] << u"/t/MAP.PNG"_s << int(PictureFormat::Png);
     QTest::newRow("jpeg is jpg") << u"/t/map.jpeg"_s << filters[2] << u"/t/map.jpeg"_s << int(PictureFormat::Jpeg);
-    QTest::newRow("extension wins over type") << u"/t/map.bmp"_s << filters[2] << u"/t/map.bmp"_s
-                                              << int(PictureFormat::Bmp);
+    QTest::newRow("extension wins over type")
+        << u"/t/map.bmp"_s << filters[2] << u"/t/map.bmp"_s << int(PictureFormat::Bmp);
     QTest::newRow("unknown extension") << u"/t/map.gif"_s << filters[2] << QString() << 0;
     QTest::newRow("no extension, no type") << u"/t/map"_s << QString() << QString() << 0;
 }
@@ -158,7 +160,8 @@ void PictureExportTest::commandAddsExtensionOfChosenType()
 {
     QTemporaryDir dir;
     QWidget window;
-    PictureExportCommand command(&window, [] { return sampleMap(); }, [] { return u"https://velmora.example"_s; });
+    PictureExportCommand command(
+        &window, [] { return sampleMap(); }, [] { return u"https://velmora.example"_s; });
     QStringList exported;
     connect(&command, &PictureExportCommand::exported, this, [&](const QString &path) { exported << path; });
 
