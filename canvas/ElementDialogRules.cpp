@@ -1,0 +1,144 @@
+#include "canvas/ElementDialogRules.h"
+
+#include <QCoreApplication>
+
+namespace velmora {
+
+namespace {
+
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("ElementDialog", text);
+}
+
+} // namespace
+
+QList<KindName> deviceKindNames()
+{
+    return {
+        {KindRouter, tr("Router")},  {KindSwitch, tr("Switch")},
+        {KindAccessPoint, tr("AP")}, {KindFirewall, tr("Firewall")},
+        {KindModem, tr("Modem")},    {KindCloud, tr("Cloud")},
+        {KindPc, tr("PC")},          {KindServer, tr("Server")},
+        {KindNas, tr("NAS")},        {KindPrinter, tr("Tiskárna")},
+        {KindCamera, tr("Kamera")},  {KindPhone, tr("Telefón")},
+    };
+}
+
+QString kindNameOf(int prvek)
+{
+    if (prvek == KindText)
+        return tr("Text");
+    for (const KindName &kind : deviceKindNames()) {
+        if (kind.code == prvek)
+            return kind.name;
+    }
+    return {};
+}
+
+int deviceKindCodeOf(const QString &name)
+{
+    for (const KindName &kind : deviceKindNames()) {
+        if (kind.name == name)
+            return kind.code;
+    }
+    return KindRouter;
+}
+
+QStringList fontSizeChoices()
+{
+    return {QStringLiteral("8"),  QStringLiteral("10"), QStringLiteral("12"),
+            QStringLiteral("14"), QStringLiteral("16"), QStringLiteral("18"),
+            QStringLiteral("24"), QStringLiteral("32"), QStringLiteral("64")};
+}
+
+QString fontSizePlaceholder()
+{
+    return tr("Velikost");
+}
+
+QString storedToEditText(const QString &stored)
+{
+    QString text = stored;
+    return text.replace(u'¬', u' ');
+}
+
+QString editTextToStored(const QString &text)
+{
+    QString stored = text;
+    return stored.replace(u' ', u'¬');
+}
+
+QStringList storedToTextLines(const QString &stored)
+{
+    QStringList lines = stored.split(u'|');
+    for (QString &line : lines)
+        line.replace(u'¬', u' ');
+    return lines;
+}
+
+QString textLinesToStored(const QStringList &lines)
+{
+    QStringList stored;
+    for (const QString &line : lines)
+        stored.append(editTextToStored(line));
+    return stored.join(u'|');
+}
+
+bool hasForbiddenCharacters(const QString &text)
+{
+    return text.contains(u'¬') || text.contains(u';');
+}
+
+bool isForbiddenWebAddress(const QString &url)
+{
+    return url.contains(u' ') || url.contains(u';');
+}
+
+QString forbiddenCharactersMessage()
+{
+    return tr("Nepovolene znaky v hostname nebo IP (¬ a ;)...");
+}
+
+QUrl browsableWebAddress(const QString &stored)
+{
+    const QString trimmed = stored.trimmed();
+    if (trimmed.isEmpty())
+        return {};
+    const QUrl url = QUrl::fromUserInput(trimmed);
+    if (!url.isValid() || (url.scheme() != u"http" && url.scheme() != u"https"))
+        return {};
+    return url;
+}
+
+QString refusedWebAddressMessage(const QString &stored)
+{
+    return tr("Adresu %1 nelze otevřít v prohlížeči (jen http a https).").arg(stored);
+}
+
+std::optional<Element> applyElementDialogInput(const Element &record, const ElementDialogInput &input)
+{
+    if (hasForbiddenCharacters(input.hostname) || hasForbiddenCharacters(input.ip))
+        return std::nullopt;
+    Element e = record;
+    if (e.isText()) {
+        for (const QString &line : input.textLines) {
+            if (hasForbiddenCharacters(line))
+                return std::nullopt;
+        }
+        if (input.fontSize != fontSizePlaceholder() && !input.fontSize.isEmpty())
+            e.url = input.fontSize;
+        e.hostname = textLinesToStored(input.textLines);
+        e.nadpis = CaptionText;
+        return e;
+    }
+    if (isForbiddenWebAddress(input.url))
+        return std::nullopt;
+    e.hostname = editTextToStored(input.hostname);
+    e.ip = editTextToStored(input.ip);
+    e.url = input.url;
+    e.prvek = deviceKindCodeOf(input.kindName);
+    return e;
+}
+
+} // namespace velmora

@@ -1,0 +1,129 @@
+#include "canvas/PictureExportImage.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QFontMetrics>
+#include <QImageWriter>
+#include <QPainter>
+#include <QSaveFile>
+
+namespace velmora {
+
+namespace {
+
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("PictureExport", text);
+}
+
+const char *writerFormat(PictureFormat format)
+{
+    switch (format) {
+    case PictureFormat::Jpeg:
+        return "jpg";
+    case PictureFormat::Bmp:
+        return "bmp";
+    case PictureFormat::Png:
+        break;
+    }
+    return "png";
+}
+
+} // namespace
+
+QStringList pictureExportFilters()
+{
+    return {QStringLiteral("Jpeg Files (*.jpg)"), QStringLiteral("Bitmap Files (*.bmp)"),
+            QStringLiteral("Png Files (*.png)")};
+}
+
+std::optional<PictureFormat> pictureFormatOfFilter(const QString &filter)
+{
+    const qsizetype index = pictureExportFilters().indexOf(filter);
+    if (index < 0)
+        return std::nullopt;
+    return PictureFormat(index);
+}
+
+std::optional<PictureFormat> pictureFormatOfSuffix(const QString &suffix)
+{
+    const QString lower = suffix.toLower();
+    if (lower == u"jpg" || lower == u"jpeg")
+        return PictureFormat::Jpeg;
+    if (lower == u"bmp")
+        return PictureFormat::Bmp;
+    if (lower == u"png")
+        return PictureFormat::Png;
+    return std::nullopt;
+}
+
+QString pictureSuffix(PictureFormat format)
+{
+    return QString::fromLatin1(writerFormat(format));
+}
+
+std::optional<PictureExportTarget> resolvePictureExportTarget(const QString &typedName,
+                                                              std::optional<PictureFormat> chosen)
+{
+    if (typedName.isEmpty())
+        return std::nullopt;
+    const QString suffix = QFileInfo(typedName).suffix();
+    if (suffix.isEmpty()) {
+        if (!chosen)
+            return std::nullopt;
+        const QString dot = typedName.endsWith(u'.') ? QString() : QStringLiteral(".");
+        return PictureExportTarget{typedName + dot + pictureSuffix(*chosen), *chosen};
+    }
+    const std::optional<PictureFormat> format = pictureFormatOfSuffix(suffix);
+    if (!format)
+        return std::nullopt;
+    return PictureExportTarget{typedName, *format};
+}
+
+QImage composeExportPicture(const QImage &visibleMap, const QString &webAddress, const QFont &font)
+{
+    QImage picture = visibleMap.convertToFormat(QImage::Format_RGB32);
+    if (picture.isNull())
+        return picture;
+    const QString heading = tr("Export z Velmora");
+    QPainter painter(&picture);
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    const QFontMetrics metrics(font);
+    // Measured on the wider line, so a long web address is not cut off at the right edge.
+    const int textWidth = qMax(metrics.horizontalAdvance(heading), metrics.horizontalAdvance(webAddress));
+    const int x = picture.width() - 80 - textWidth;
+    // The two lines are placed by their top edges, 15 pixels apart.
+    painter.drawText(x, picture.height() - 55 + metrics.ascent(), heading);
+    painter.drawText(x, picture.height() - 40 + metrics.ascent(), webAddress);
+    return picture;
+}
+
+bool writeExportPicture(const QImage &picture, const PictureExportTarget &target, QString *error)
+{
+    QSaveFile file(target.path);
+    QString reason;
+    if (file.open(QIODevice::WriteOnly)) {
+        QImageWriter writer(&file, writerFormat(target.format));
+        if (writer.write(picture)) {
+            if (file.commit())
+                return true;
+            reason = file.errorString();
+        } else {
+            reason = writer.errorString();
+            file.cancelWriting();
+        }
+    } else {
+        reason = file.errorString();
+    }
+    if (error)
+        *error = tr("Obrázek nelze uložit do souboru %1: %2").arg(target.path, reason);
+    return false;
+}
+
+QString unknownPictureTypeMessage(const QString &fileName)
+{
+    return tr("Soubor %1 nelze uložit: obrázek lze uložit jen jako .jpg, .bmp nebo .png.").arg(fileName);
+}
+
+} // namespace velmora
