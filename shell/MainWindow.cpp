@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QLocale>
+#include <QMenu>
 #include <QMenuBar>
 #include <QStatusBar>
 
@@ -56,6 +57,10 @@ MainWindow::MainWindow(const QString &programDir, UserPrompts *prompts, QWidget 
     connect(m_document, &DocumentState::titleChanged, this, &QWidget::setWindowTitle);
     createMenus();
     createStatusBar();
+    m_elementMenu = new QMenu(this);
+    m_elementMenu->setObjectName(QStringLiteral("PopupMenu1"));
+    setupEditing();
+    setupNetworkTools();
 }
 
 MainWindow::~MainWindow() = default;

@@ -54,6 +54,11 @@ public:
     MapView *mapView() const { return m_mapView; }
     UndoJournal *undoJournal() const { return m_journal; }
     QMenu *menu(Menu which) const;
+    // PopupMenu1: the context menu of element pictures, and the element it was last opened for.
+    QMenu *elementMenu() const { return m_elementMenu; }
+    QString contextElementName() const { return m_contextElementName; }
+    void setContextElementName(const QString &jmeno) { m_contextElementName = jmeno; }
+    Settings *settings() const { return m_settings.get(); }
     const ViewSettings &viewSettings() const { return m_view; }
     int elementCount() const;
 
@@ -68,6 +73,9 @@ protected:
 private:
     void createMenus();
     void createMapMenus();
+    // Feature wiring, each in a file of its own: MainWindowEditing.cpp, MainWindowNetwork.cpp.
+    void setupEditing();
+    void setupNetworkTools();
     void applyViewSettings();
     void createStatusBar();
     void readSettings();
@@ -90,6 +98,8 @@ private:
     bool m_closing = false;
 
     QMenu *m_menus[6] = {};
+    QMenu *m_elementMenu = nullptr;
+    QString m_contextElementName;
     QLabel *m_statusPanels[4] = {};
     QString m_zoomStatusText;
     QString m_pingStatusText;
