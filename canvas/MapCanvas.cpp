@@ -1,10 +1,15 @@
 #include "canvas/MapCanvas.h"
 
+#include "canvas/ElementLinkSummary.h"
 #include "model/MapTables.h"
 
+#include <QContextMenuEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QTimer>
+#include <QToolTip>
 #include <QWheelEvent>
 
 namespace velmora {
@@ -14,6 +19,7 @@ MapCanvas::MapCanvas(MapTables *tables, const QString &programDir, QWidget *pare
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(true);
+    setFocusPolicy(Qt::ClickFocus);
     if (m_tables) {
         connect(m_tables, &MapTables::changed, this, [this] {
             if (m_writingTables)
@@ -333,6 +339,183 @@ void MapCanvas::paintItem(QPainter &painter, const Item &item)
         return;
     }
     painter.drawImage(item.rect.topLeft(), picture);
+}
+
+} // namespace velmora
+
+namespace velmora {
+
+namespace {
+
+std::optional<ArrowKey> arrowKeyOf(int key)
+{
+    switch (key) {
+    case Qt::Key_Left:
+        return ArrowKey::Left;
+    case Qt::Key_Up:
+        return ArrowKey::Up;
+    case Qt::Key_Right:
+        return ArrowKey::Right;
+    case Qt::Key_Down:
+        return ArrowKey::Down;
+    default:
+        return std::nullopt;
+    }
+}
+
+} // namespace
+
+QImage MapCanvas::grabVisibleMap()
+{
+    if (width() <= 0 || height() <= 0)
+        return {};
+    QImage whole(size(), QImage::Format_RGB32);
+    QPainter painter(&whole);
+    paintMap(painter, size());
+    painter.end();
+    const int left = qMin(m_view.paletteWidth(), width() - 1);
+    return whole.copy(left, 0, width() - left, height());
+}
+
+QString MapCanvas::itemToolTip(const QString &name) const
+{
+    if (!m_tables || !m_tables->isOpen() || !hasItem(name))
+        return {};
+    QString summary = elementLinkSummary(*m_tables, name);
+    summary.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    while (summary.endsWith(u'\n'))
+        summary.chop(1);
+    return summary;
+}
+
+bool MapCanvas::event(QEvent *event)
+{
+    if (event->type() == QEvent::ToolTip) {
+        const auto *help = static_cast<QHelpEvent *>(event);
+        const QString tip = itemToolTip(itemAt(help->pos()));
+        if (tip.isEmpty())
+            QToolTip::hideText();
+        else
+            QToolTip::showText(help->globalPos(), tip, this, itemRect(itemAt(help->pos())));
+        return true;
+    }
+    return QWidget::event(event);
+}
+
+bool MapCanvas::acceptsDrop(const QPoint &point) const
+{
+    // Only the empty canvas right of the palette takes a drop; an element, itself included, refuses it.
+    return rect().contains(point) && point.x() >= m_view.paletteWidth() && itemAt(point).isEmpty();
+}
+
+void MapCanvas::endDrag(const QPoint &dropPoint)
+{
+    const QString name = m_dragName;
+    m_dragName.clear();
+    unsetCursor();
+    Q_EMIT elementDropped(name, dropPoint);
+}
+
+void MapCanvas::mousePressEvent(QMouseEvent *event)
+{
+    const QPoint point = event->position().toPoint();
+    const QString name = itemAt(point);
+    if (!name.isEmpty()) {
+        if (event->button() != Qt::LeftButton)
+            return;
+        if (!m_dragName.isEmpty())
+            endDrag(point);
+        setSelectedName(name);
+        // The drag starts on the press: no movement threshold.
+        m_dragName = name;
+        setCursor(Qt::ClosedHandCursor);
+        return;
+    }
+    if (event->button() == Qt::LeftButton)
+        clearSelection();
+    m_surfacePress = point;
+    m_surfaceButton = event->button();
+}
+
+void MapCanvas::mouseMoveEvent(QMouseEvent *event)
+{
+    const QPoint point = event->position().toPoint();
+    if (!m_dragName.isEmpty())
+        setCursor(acceptsDrop(point) ? Qt::DragMoveCursor : Qt::ForbiddenCursor);
+    Q_EMIT mouseMovedTo(point);
+}
+
+void MapCanvas::mouseReleaseEvent(QMouseEvent *event)
+{
+    const QPoint point = event->position().toPoint();
+    if (!m_dragName.isEmpty() && event->button() == Qt::LeftButton) {
+        endDrag(acceptsDrop(point) ? point : QPoint());
+        return;
+    }
+    if (m_surfacePress && event->button() == m_surfaceButton) {
+        const QPoint press = *m_surfacePress;
+        m_surfacePress.reset();
+        Q_EMIT surfacePressReleased(press, point);
+    }
+}
+
+void MapCanvas::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    const QString name = itemAt(event->position().toPoint());
+    if (name.isEmpty() || event->button() != Qt::LeftButton) {
+        mousePressEvent(event);
+        return;
+    }
+    Q_EMIT elementDoubleClicked(name);
+}
+
+void MapCanvas::contextMenuEvent(QContextMenuEvent *event)
+{
+    const QString name = itemAt(event->pos());
+    const auto found = m_indexByName.constFind(name);
+    if (found == m_indexByName.constEnd() || m_items.at(*found).element.isText())
+        return;
+    Q_EMIT contextMenuRequested(name, event->globalPos());
+}
+
+void MapCanvas::keyPressEvent(QKeyEvent *event)
+{
+    if (const std::optional<ArrowKey> arrow = arrowKeyOf(event->key())) {
+        // Held keys repeat: every press counts, and the element moves by all of them when the key is let go.
+        m_arrowCounts.press(*arrow);
+        return;
+    }
+    if (event->key() == Qt::Key_Escape && !m_dragName.isEmpty()) {
+        endDrag(QPoint());
+        return;
+    }
+    if (event->key() == Qt::Key_Delete)
+        return;
+    QWidget::keyPressEvent(event);
+}
+
+void MapCanvas::keyReleaseEvent(QKeyEvent *event)
+{
+    if (event->isAutoRepeat())
+        return;
+    if (const std::optional<ArrowKey> arrow = arrowKeyOf(event->key())) {
+        if (!selectionActive()) {
+            m_arrowCounts.reset(*arrow);
+            Q_EMIT scrollStepRequested(arrowScrollStep(*arrow));
+            return;
+        }
+        const ArrowMove move = arrowMove(*arrow, m_arrowCounts.count(*arrow), itemRect(m_selectedName), size(), m_view);
+        if (move.accepted)
+            m_arrowCounts.reset(*arrow);
+        Q_EMIT elementNudged(m_selectedName, move.delta);
+        return;
+    }
+    if (event->key() == Qt::Key_Delete) {
+        if (selectionActive())
+            Q_EMIT deleteRequested(m_selectedName);
+        return;
+    }
+    QWidget::keyReleaseEvent(event);
 }
 
 } // namespace velmora

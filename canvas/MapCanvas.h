@@ -1,6 +1,7 @@
 #pragma once
 
 #include "canvas/ElementPictures.h"
+#include "canvas/SelectionDrag.h"
 #include "canvas/ViewGeometry.h"
 #include "model/MapRecords.h"
 
@@ -48,15 +49,44 @@ public:
 
     // Paints the whole map as this widget shows it at the given size (also used for pictures of the map).
     void paintMap(QPainter &painter, const QSize &size);
+    // The visible map area right of the palette strip, as a picture.
+    QImage grabVisibleMap();
+
+    // The tooltip of an element's item: its links, read from the tables when asked.
+    QString itemToolTip(const QString &name) const;
+    // The element being dragged with the mouse, "" when none.
+    QString draggedName() const { return m_dragName; }
 
 Q_SIGNALS:
     void wheelZoomRequested(bool forward);
     void selectionCleared();
+    // A drag of the element ended at dropPoint (canvas pixels), or at 0,0 when the drop was refused.
+    void elementDropped(const QString &jmeno, const QPoint &dropPoint);
+    // An arrow key was released with the element selected; delta is null when the edge test refused the move.
+    void elementNudged(const QString &jmeno, const QPoint &delta);
+    // Delete was released with the element selected.
+    void deleteRequested(const QString &jmeno);
+    // An arrow key was released without a selection: one scroll step.
+    void scrollStepRequested(const QPoint &step);
+    // A press and a release on the empty canvas (canvas pixels): the map follows the mouse.
+    void surfacePressReleased(const QPoint &press, const QPoint &release);
+    void mouseMovedTo(const QPoint &point);
+    void elementDoubleClicked(const QString &jmeno);
+    // The context menu of a device's picture; text elements have none.
+    void contextMenuRequested(const QString &jmeno, const QPoint &globalPos);
 
 protected:
+    bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
     void changeEvent(QEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void keyReleaseEvent(QKeyEvent *event) override;
 
 private:
     struct Item
@@ -78,6 +108,8 @@ private:
     void paintRaster(QPainter &painter, const QSize &size) const;
     void paintItem(QPainter &painter, const Item &item);
     QFont labelFont(const Element &element) const;
+    bool acceptsDrop(const QPoint &point) const;
+    void endDrag(const QPoint &dropPoint);
 
     QPointer<MapTables> m_tables;
     PictureCache m_pictures;
@@ -90,6 +122,10 @@ private:
     // Captions rendered once, black on opaque white, by text; thousands of them then paint as plain copies.
     QHash<QString, QImage> m_captionImages;
     QString m_selectedName;
+    QString m_dragName;
+    std::optional<QPoint> m_surfacePress; // a press on the empty canvas, waiting for its release
+    Qt::MouseButton m_surfaceButton = Qt::NoButton;
+    ArrowCounts m_arrowCounts;
     bool m_tablesDirty = true;
     bool m_writingTables = false;
     bool m_redrawQueued = false;

@@ -2,6 +2,7 @@
 
 #include "canvas/MapCanvas.h"
 #include "canvas/PaletteStrip.h"
+#include "canvas/SelectionDrag.h"
 #include "model/MapTables.h"
 #include "model/UndoJournal.h"
 
@@ -38,6 +39,16 @@ MapView::MapView(MapTables *tables, UndoJournal *journal, const QString &program
     });
     connect(m_canvas, &MapCanvas::wheelZoomRequested, this, &MapView::wheelZoom);
     connect(m_palette, &PaletteStrip::elementRequested, this, [this](int kind) { placeElement(kind); });
+    connect(m_canvas, &MapCanvas::elementDropped, this, &MapView::dropElement);
+    connect(m_canvas, &MapCanvas::elementNudged, this, &MapView::nudgeElement);
+    connect(m_canvas, &MapCanvas::deleteRequested, this, &MapView::deleteElement);
+    connect(m_canvas, &MapCanvas::scrollStepRequested, this, &MapView::scrollBy);
+    connect(m_canvas, &MapCanvas::surfacePressReleased, this, [this](const QPoint &press, const QPoint &release) {
+        // Moving right or down scrolls toward the start: the map follows the mouse.
+        scrollBy(-pressReleaseScrollSteps(view().zoom, press, release));
+    });
+    connect(m_canvas, &MapCanvas::mouseMovedTo, this,
+            [this](const QPoint &point) { Q_EMIT mapPositionChanged(mapPositionAt(view(), point)); });
 
     updateScrollRange();
     m_zoomStatusText = velmora::zoomCommandStatusText(view().zoom);
@@ -188,6 +199,73 @@ void MapView::undo()
     if (!outcome.removedName.isEmpty() && outcome.removedName == m_canvas->selectedName())
         m_canvas->clearSelection();
     redrawMap();
+}
+
+bool MapView::deleteElement(const QString &jmeno)
+{
+    if (!m_tables || !m_tables->elementByName(jmeno))
+        return false;
+    // The journal reads the record, so it goes first; a failed delete takes its entry back out of the way.
+    UndoJournal entry;
+    if (!entry.recordElementDeleted(*m_tables, jmeno) || m_tables->deleteElement(jmeno) == 0)
+        return false;
+    if (m_journal)
+        m_journal->append(entry.entries().constLast());
+    if (m_canvas->selectedName() == jmeno)
+        m_canvas->clearSelection();
+    Q_EMIT mapEdited();
+    redrawMap();
+    return true;
+}
+
+bool MapView::moveElement(const QString &jmeno, const QPoint &position)
+{
+    if (!m_tables)
+        return false;
+    std::optional<Element> record = m_tables->elementByName(jmeno);
+    if (!record)
+        return false;
+    record->x = position.x();
+    record->y = position.y();
+    return m_tables->updateElement(*record);
+}
+
+void MapView::dropElement(const QString &jmeno, const QPoint &dropPoint)
+{
+    // Every drag counts as an edit, even a refused one or a plain click.
+    Q_EMIT mapEdited();
+    if (const std::optional<QPoint> position = dropPosition(view(), dropPoint))
+        moveElement(jmeno, *position);
+    redrawMap();
+}
+
+void MapView::nudgeElement(const QString &jmeno, const QPoint &delta)
+{
+    Q_EMIT mapEdited();
+    if (!delta.isNull() && m_tables) {
+        if (const std::optional<Element> record = m_tables->elementByName(jmeno))
+            moveElement(jmeno, nudgedPosition(QPoint(record->x, record->y), delta));
+    }
+    redrawMap();
+}
+
+void MapView::scrollBy(const QPoint &steps)
+{
+    if (steps.isNull())
+        return;
+    ViewState view = m_canvas->view();
+    {
+        // One redraw for both bars, not one per bar.
+        const QSignalBlocker blockX(m_scrollBar1);
+        const QSignalBlocker blockY(m_scrollBar2);
+        m_scrollBar1->setValue(view.scrollX + steps.x());
+        m_scrollBar2->setValue(view.scrollY + steps.y());
+    }
+    if (m_scrollBar1->value() == view.scrollX && m_scrollBar2->value() == view.scrollY)
+        return;
+    view.scrollX = m_scrollBar1->value();
+    view.scrollY = m_scrollBar2->value();
+    setViewState(view);
 }
 
 void MapView::resizeEvent(QResizeEvent *event)

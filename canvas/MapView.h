@@ -57,10 +57,22 @@ public:
     // "Vrátit zpět": takes back the newest journal entry.
     void undo();
 
+    // Deletes the element with its links, recorded in the journal so it can be taken back. False when there
+    // is no such element.
+    bool deleteElement(const QString &jmeno);
+    // Stores the position of an element dropped at a canvas point (0,0: the drop was refused).
+    void dropElement(const QString &jmeno, const QPoint &dropPoint);
+    // Moves an element by a number of map units (arrow keys).
+    void nudgeElement(const QString &jmeno, const QPoint &delta);
+    // Scrolls by whole steps of both bars, kept within their range.
+    void scrollBy(const QPoint &steps);
+
 Q_SIGNALS:
     void zoomStatusChanged(const QString &text);
     // The map was edited here; the main window sets Modified and its "*".
     void mapEdited();
+    // The mouse is over this map position; status panel 1 shows it.
+    void mapPositionChanged(const QPoint &position);
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -70,6 +82,7 @@ private:
     void updateScrollRange();
     void layoutChildren();
     void setViewState(const ViewState &view);
+    bool moveElement(const QString &jmeno, const QPoint &position);
 
     QPointer<MapTables> m_tables;
     QPointer<UndoJournal> m_journal;

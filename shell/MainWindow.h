@@ -1,5 +1,7 @@
 #pragma once
 
+#include "canvas/LinkEditorToggle.h"
+
 #include <QMainWindow>
 
 #include <memory>
@@ -11,6 +13,9 @@ class QMenu;
 namespace velmora {
 
 class DocumentState;
+class ElementDialog;
+class PictureExportCommand;
+class SearchDialog;
 class MapFileCommands;
 class MapTables;
 class MapView;
@@ -67,6 +72,11 @@ public:
     void setPingStatusText(const QString &text);
     void updateStatusBar();
 
+    // The editing windows, created once and reused.
+    ElementDialog *elementDialog() const { return m_elementDialog; }
+    SearchDialog *searchDialog() const { return m_searchDialog; }
+    PictureExportCommand *pictureExport() const { return m_pictureExport; }
+
 protected:
     void closeEvent(QCloseEvent *event) override;
 
@@ -76,6 +86,7 @@ private:
     // Feature wiring, each in a file of its own: MainWindowEditing.cpp, MainWindowNetwork.cpp.
     void setupEditing();
     void setupNetworkTools();
+    void linkContextElement();
     void applyViewSettings();
     void createStatusBar();
     void readSettings();
@@ -103,6 +114,11 @@ private:
     QLabel *m_statusPanels[4] = {};
     QString m_zoomStatusText;
     QString m_pingStatusText;
+
+    ElementDialog *m_elementDialog = nullptr;
+    SearchDialog *m_searchDialog = nullptr;
+    PictureExportCommand *m_pictureExport = nullptr;
+    LinkPairing m_linkPairing;
 };
 
 // "Zoom: " with the zoom in per cent as a general number (100 % shows as 100) and "%".

@@ -1,10 +1,102 @@
 #include "shell/MainWindow.h"
 
+#include "canvas/ElementDialog.h"
+#include "canvas/ElementDialogMessage.h"
+#include "canvas/LinkEditorDialog.h"
+#include "canvas/MapCanvas.h"
+#include "canvas/MapView.h"
+#include "canvas/PictureExportCommand.h"
+#include "canvas/SearchDialog.h"
+#include "model/MapTables.h"
+#include "model/UndoJournal.h"
+#include "shell/DocumentState.h"
+#include "shell/Settings.h"
+
+#include <QAction>
+#include <QMenu>
+
 namespace velmora {
 
 // Selection, dragging, the element dialog, linking, search and picture export.
 void MainWindow::setupEditing()
 {
+    MapCanvas *canvas = m_mapView->canvas();
+    connect(m_mapView, &MapView::mapPositionChanged, this, [this](const QPoint &position) {
+        setPositionStatusText(QString::number(position.x()) + u',' + QString::number(position.y()));
+    });
+
+    // PopupMenu1 and "Propojit", its first item whatever the other features add.
+    connect(canvas, &MapCanvas::contextMenuRequested, this, [this](const QString &jmeno, const QPoint &globalPos) {
+        setContextElementName(jmeno);
+        m_elementMenu->popup(globalPos);
+    });
+    auto *linkAction = new QAction(tr("Propojit"), m_elementMenu);
+    linkAction->setObjectName(QStringLiteral("MenuItem22"));
+    connect(linkAction, &QAction::triggered, this, &MainWindow::linkContextElement);
+    const QList<QAction *> menuItems = m_elementMenu->actions();
+    m_elementMenu->insertAction(menuItems.isEmpty() ? nullptr : menuItems.constFirst(), linkAction);
+
+    // "Editace" on a double click; every outcome ends in a redraw from the tables.
+    m_elementDialog = new ElementDialog(m_tables, m_journal, this);
+    connect(m_elementDialog, &ElementDialog::modified, m_document, &DocumentState::markModified);
+    connect(m_elementDialog->linkEditor(), &LinkEditorDialog::modified, m_document, &DocumentState::markModified);
+    connect(m_elementDialog, &ElementDialog::elementDeleted, this, [this](const QString &jmeno) {
+        if (m_mapView->canvas()->selectedName() == jmeno)
+            m_mapView->canvas()->clearSelection();
+        m_mapView->redrawMap();
+    });
+    connect(m_elementDialog, &ElementDialog::elementSaved, m_mapView, &MapView::redrawMap);
+    connect(m_elementDialog, &ElementDialog::captionPositionChanged, m_mapView, &MapView::redrawMap);
+    connect(m_elementDialog, &QDialog::finished, m_mapView, &MapView::redrawMap);
+    connect(canvas, &MapCanvas::elementDoubleClicked, m_elementDialog, &ElementDialog::openFor);
+
+    // "Hledat" -> "IP nebo jméno": the picked element becomes the selection; the view stays where it is.
+    m_searchDialog = new SearchDialog(m_tables, this);
+    connect(m_searchDialog, &SearchDialog::elementPicked, this, [this](const QString &jmeno) {
+        m_mapView->canvas()->setSelectedName(jmeno);
+        m_mapView->redrawMap();
+    });
+    QAction *search = menu(Menu::Search)->addAction(tr("IP nebo jméno"), m_searchDialog, &SearchDialog::start);
+    search->setObjectName(QStringLiteral("MenuItem28"));
+    search->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
+
+    // "Soubor" -> "Export", right after "Uložit jako".
+    m_pictureExport = new PictureExportCommand(
+        this, [canvas] { return canvas->grabVisibleMap(); },
+        [this] { return m_settings->readText(SettingKeys::ExportWebAddress); }, this);
+    auto *exportAction = new QAction(tr("Export"), menu(Menu::File));
+    exportAction->setObjectName(QStringLiteral("MenuItem20"));
+    connect(exportAction, &QAction::triggered, m_pictureExport, &PictureExportCommand::start);
+    QAction *beforeQuit = nullptr;
+    for (QAction *item : menu(Menu::File)->actions()) {
+        if (item->isSeparator()) {
+            beforeQuit = item;
+            break;
+        }
+    }
+    menu(Menu::File)->insertAction(beforeQuit, exportAction);
+
+    canvas->setFocus();
+}
+
+// "Propojit": the first choice is remembered, the second links or unlinks the pair.
+void MainWindow::linkContextElement()
+{
+    const LinkPairing::Outcome outcome = m_linkPairing.choose(*m_tables, *m_journal, m_contextElementName);
+    if (outcome.step == LinkPairing::Step::Pending)
+        return;
+    switch (outcome.result) {
+    case LinkToggleResult::Added:
+    case LinkToggleResult::Removed:
+        m_document->markModified();
+        break;
+    case LinkToggleResult::SameElement:
+        showDialogMessage(this, sameElementMessage());
+        break;
+    case LinkToggleResult::Failed:
+        break;
+    }
+    m_mapView->redrawMap();
 }
 
 } // namespace velmora
