@@ -466,6 +466,8 @@ void MapCanvas::mouseDoubleClickEvent(QMouseEvent *event)
         mousePressEvent(event);
         return;
     }
+    // The dialog edits the selected element, whatever came before the double click.
+    setSelectedName(name);
     Q_EMIT elementDoubleClicked(name);
 }
 

@@ -1,0 +1,463 @@
+#include "canvas/ElementDialog.h"
+#include "canvas/MapCanvas.h"
+#include "canvas/MapView.h"
+#include "canvas/PictureExportImage.h"
+#include "canvas/SearchDialog.h"
+#include "model/MapTables.h"
+#include "model/UndoJournal.h"
+#include "shell/DocumentState.h"
+#include "shell/MainWindow.h"
+#include "shell/UserPrompts.h"
+#include "tests/support/TestSupport.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QContextMenuEvent>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTest>
+
+#include <memory>
+
+using namespace velmora;
+
+namespace {
+
+// Records messages and answers every question with "Ne", so a test never waits on a dialog.
+class ScriptedPrompts : public UserPrompts
+{
+public:
+    QStringList messages;
+    void message(QWidget *, const QString &text) override { messages << text; }
+    bool confirm(QWidget *, const QString &, const QString &) override { return false; }
+    QString openFileName(QWidget *, const QString &) override { return {}; }
+    QString saveFileName(QWidget *, const QString &) override { return {}; }
+};
+
+Element device(int id, int x, int y, const QString &hostname, const QString &ip = QString())
+{
+    Element e;
+    e.id = id;
+    e.jmeno = QStringLiteral("Pict") + QStringLiteral("%1").arg(id, 16, 16, QLatin1Char('0')).toUpper();
+    e.x = x;
+    e.y = y;
+    e.prvek = KindRouter;
+    e.hostname = hostname;
+    e.ip = ip;
+    e.nadpis = CaptionBelow;
+    e.show = true;
+    e.presnapoloha = true;
+    return e;
+}
+
+// A started, shown main window over a fresh program folder with no unsaved changes.
+struct EditingWindow
+{
+    test::ProgramFolder folder;
+    ScriptedPrompts prompts;
+    std::unique_ptr<MainWindow> window;
+
+    EditingWindow()
+    {
+        window = std::make_unique<MainWindow>(folder.path(), &prompts);
+        window->startUp(QString());
+        window->show();
+        if (!QTest::qWaitForWindowExposed(window.get()))
+            qWarning("main window not exposed");
+    }
+    ~EditingWindow()
+    {
+        window->document()->clearModified();
+        window->close();
+    }
+
+    MapTables *tables() const { return window->tables(); }
+    MapCanvas *canvas() const { return window->mapView()->canvas(); }
+    // Adds the devices and brings the canvas up to date; the title starts clean.
+    void add(const QList<Element> &elements)
+    {
+        for (const Element &element : elements)
+            QVERIFY(tables()->appendElement(element));
+        window->mapView()->redrawMap();
+        window->document()->clearModified();
+    }
+    QPoint centreOf(const Element &element) const { return canvas()->itemRect(element.jmeno).center(); }
+    QPoint positionOf(const Element &element) const
+    {
+        const std::optional<Element> stored = tables()->elementByName(element.jmeno);
+        return stored ? QPoint(stored->x, stored->y) : QPoint(-1, -1);
+    }
+    bool starred() const { return window->windowTitle().endsWith(u'*'); }
+    void dragTo(const Element &element, const QPoint &drop)
+    {
+        QTest::mousePress(canvas(), Qt::LeftButton, {}, centreOf(element));
+        QTest::mouseMove(canvas(), drop);
+        QTest::mouseRelease(canvas(), Qt::LeftButton, {}, drop);
+    }
+    void select(const Element &element)
+    {
+        QTest::mouseClick(canvas(), Qt::LeftButton, {}, centreOf(element));
+        window->document()->clearModified();
+    }
+    QAction *action(const QString &objectName) const { return window->findChild<QAction *>(objectName); }
+    // Opens PopupMenu1 on the element as a right click does and chooses "Propojit".
+    void chooseLink(const Element &element)
+    {
+        QContextMenuEvent event(QContextMenuEvent::Mouse, centreOf(element), canvas()->mapToGlobal(centreOf(element)));
+        QApplication::sendEvent(canvas(), &event);
+        QCOMPARE(window->contextElementName(), element.jmeno);
+        QMenu *menu = window->elementMenu();
+        QVERIFY(menu->isVisible());
+        QCOMPARE(menu->actions().constFirst()->text(), QStringLiteral("Propojit"));
+        menu->actions().constFirst()->trigger();
+        menu->close();
+    }
+    QList<QMessageBox *> messageBoxes() const { return window->findChildren<QMessageBox *>(); }
+};
+
+} // namespace
+
+class TestMapEditing : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void dragDropsWhereTheMouseIsLet_data()
+    {
+        QTest::addColumn<QPoint>("drop");
+        QTest::addColumn<QPoint>("expected");
+        QTest::newRow("empty canvas") << QPoint(500, 300) << QPoint(365, 265);
+        QTest::newRow("top-left clamps to 0") << QPoint(110, 10) << QPoint(0, 0);
+        QTest::newRow("onto itself: refused") << QPoint(330, 130) << QPoint(200, 100);
+        QTest::newRow("onto another element: refused") << QPoint(630, 130) << QPoint(200, 100);
+        QTest::newRow("outside the canvas: refused") << QPoint(-20, 300) << QPoint(200, 100);
+    }
+    void dragDropsWhereTheMouseIsLet()
+    {
+        QFETCH(QPoint, drop);
+        QFETCH(QPoint, expected);
+        EditingWindow w;
+        const Element a = device(1, 200, 100, QStringLiteral("a"));
+        const Element b = device(2, 500, 100, QStringLiteral("b"));
+        w.add({a, b});
+        QCOMPARE(w.canvas()->itemRect(a.jmeno), QRect(300, 100, 70, 70));
+
+        QTest::mousePress(w.canvas(), Qt::LeftButton, {}, w.centreOf(a));
+        // The press alone selects and starts the drag.
+        QCOMPARE(w.canvas()->selectedName(), a.jmeno);
+        QCOMPARE(w.canvas()->draggedName(), a.jmeno);
+        QTest::mouseMove(w.canvas(), drop);
+        QTest::mouseRelease(w.canvas(), Qt::LeftButton, {}, drop);
+        QCOMPARE(w.positionOf(a), expected);
+        QVERIFY(w.canvas()->draggedName().isEmpty());
+        // Every drag marks the map modified, a refused one too.
+        QVERIFY(w.starred());
+        QCOMPARE(w.canvas()->itemRect(a.jmeno).topLeft(), QPoint(expected.x() + 100, expected.y()));
+    }
+
+    void pressesMoveTheSelectionAndTheEmptyCanvasClearsIt()
+    {
+        EditingWindow w;
+        const Element a = device(1, 200, 100, QStringLiteral("a"));
+        const Element b = device(2, 500, 100, QStringLiteral("b"));
+        w.add({a, b});
+        w.select(a);
+        QCOMPARE(w.canvas()->selectedName(), a.jmeno);
+        w.select(b);
+        QCOMPARE(w.canvas()->selectedName(), b.jmeno);
+        QTest::mouseClick(w.canvas(), Qt::LeftButton, {}, QPoint(800, 500));
+        QVERIFY(!w.canvas()->selectionActive());
+        // A right press selects nothing.
+        QTest::mousePress(w.canvas(), Qt::RightButton, {}, w.centreOf(a));
+        QTest::mouseRelease(w.canvas(), Qt::RightButton, {}, w.centreOf(a));
+        QVERIFY(!w.canvas()->selectionActive());
+    }
+
+    void arrowReleasesMoveByTheCountedPresses()
+    {
+        EditingWindow w;
+        const Element a = device(1, 200, 100, QStringLiteral("a"));
+        w.add({a});
+        w.select(a);
+        for (int i = 0; i < 3; ++i)
+            QTest::keyPress(w.canvas(), Qt::Key_Left);
+        QCOMPARE(w.positionOf(a), QPoint(200, 100));
+        QTest::keyRelease(w.canvas(), Qt::Key_Left);
+        QCOMPARE(w.positionOf(a), QPoint(197, 100));
+        QVERIFY(w.starred());
+        QTest::keyClick(w.canvas(), Qt::Key_Down);
+        QTest::keyClick(w.canvas(), Qt::Key_Right);
+        QCOMPARE(w.positionOf(a), QPoint(198, 101));
+    }
+
+    void refusedArrowKeepsItsCountForTheNextMove()
+    {
+        EditingWindow w;
+        const Element a = device(1, 0, 100, QStringLiteral("a"));
+        w.add({a});
+        w.select(a);
+        // At the palette's edge the move is refused, yet the map counts as modified.
+        QTest::keyPress(w.canvas(), Qt::Key_Left);
+        QTest::keyPress(w.canvas(), Qt::Key_Left);
+        QTest::keyRelease(w.canvas(), Qt::Key_Left);
+        QCOMPARE(w.positionOf(a), QPoint(0, 100));
+        QVERIFY(w.starred());
+
+        Element moved = *w.tables()->elementByName(a.jmeno);
+        moved.x = 10;
+        QVERIFY(w.tables()->updateElement(moved));
+        w.window->mapView()->redrawMap();
+        QTest::keyClick(w.canvas(), Qt::Key_Left);
+        QCOMPARE(w.positionOf(a), QPoint(7, 100));
+    }
+
+    void arrowsWithoutSelectionScrollWithinTheRange()
+    {
+        EditingWindow w;
+        QTest::keyClick(w.canvas(), Qt::Key_Right);
+        QTest::keyClick(w.canvas(), Qt::Key_Down);
+        QCOMPARE(w.canvas()->view().scrollX, 1);
+        QCOMPARE(w.canvas()->view().scrollY, 1);
+        QTest::keyClick(w.canvas(), Qt::Key_Left);
+        QTest::keyClick(w.canvas(), Qt::Key_Left);
+        QCOMPARE(w.canvas()->view().scrollX, 0);
+        QScrollBar *bar = w.window->mapView()->horizontalBar();
+        bar->setValue(bar->maximum());
+        QTest::keyClick(w.canvas(), Qt::Key_Right);
+        QCOMPARE(w.canvas()->view().scrollX, bar->maximum());
+        QVERIFY(!w.starred());
+    }
+
+    void pressAndReleaseOnTheCanvasScrollsTheMapAlong()
+    {
+        EditingWindow w;
+        w.window->mapView()->verticalBar()->setValue(3);
+        // Dragging the map left by two picture widths shows what lies right of it.
+        QTest::mousePress(w.canvas(), Qt::LeftButton, {}, QPoint(600, 400));
+        QTest::mouseMove(w.canvas(), QPoint(460, 435));
+        QTest::mouseRelease(w.canvas(), Qt::LeftButton, {}, QPoint(460, 435));
+        QCOMPARE(w.canvas()->view().scrollX, 2);
+        QCOMPARE(w.canvas()->view().scrollY, 3);
+        QTest::mousePress(w.canvas(), Qt::LeftButton, {}, QPoint(300, 100));
+        QTest::mouseRelease(w.canvas(), Qt::LeftButton, {}, QPoint(700, 300));
+        QCOMPARE(w.canvas()->view().scrollX, 0);
+        QCOMPARE(w.canvas()->view().scrollY, 0);
+    }
+
+    void mousePositionShowsInStatusPanel1()
+    {
+        EditingWindow w;
+        QTest::mouseMove(w.canvas(), QPoint(250, 40));
+        QCOMPARE(w.window->findChild<QLabel *>(QStringLiteral("StatusPanel1"))->text(), QStringLiteral("150,40"));
+    }
+
+    void deleteKeyRemovesTheSelectionUndoably()
+    {
+        EditingWindow w;
+        const Element a = device(1, 200, 100, QStringLiteral("a"));
+        const Element b = device(2, 500, 100, QStringLiteral("core-b"));
+        w.add({a, b});
+        Link link;
+        link.id = a.id;
+        link.idCile = b.id;
+        link.intrem = QStringLiteral("Gi0/1");
+        QVERIFY(w.tables()->appendLink(link));
+        w.window->mapView()->redrawMap();
+        QVERIFY(w.canvas()->itemToolTip(a.jmeno).contains(QStringLiteral("core-b")));
+
+        // Without a selection Delete does nothing.
+        QTest::keyClick(w.canvas(), Qt::Key_Delete);
+        QCOMPARE(w.tables()->elementCount(), 2);
+        QCOMPARE(w.window->undoJournal()->count(), 0);
+        QVERIFY(!w.starred());
+
+        w.select(b);
+        QTest::keyClick(w.canvas(), Qt::Key_Delete);
+        QVERIFY(!w.tables()->elementByName(b.jmeno));
+        QVERIFY(w.tables()->links().isEmpty());
+        QVERIFY(!w.canvas()->selectionActive());
+        QVERIFY(!w.canvas()->hasItem(b.jmeno));
+        QCOMPARE(w.window->undoJournal()->entries().constLast().kind, QString(UndoDeleteElement));
+        QVERIFY(w.action(QStringLiteral("MenuItem36"))->isEnabled());
+        QVERIFY(w.starred());
+        QVERIFY(w.canvas()->itemToolTip(a.jmeno).isEmpty());
+
+        w.action(QStringLiteral("MenuItem36"))->trigger();
+        QCOMPARE(w.tables()->elementCount(), 2);
+        QCOMPARE(w.tables()->links().size(), 1);
+        QCOMPARE(w.tables()->elementHostnameByName(w.tables()->elementNameById(b.id)), QStringLiteral("core-b"));
+        QVERIFY(w.canvas()->itemToolTip(a.jmeno).contains(QStringLiteral("core-b")));
+    }
+
+    void propojitLinksUnlinksAndRefusesTheSameElement()
+    {
+        EditingWindow w;
+        const Element a = device(1, 200, 100, QStringLiteral("a"));
+        const Element b = device(2, 500, 100, QStringLiteral("b"));
+        w.add({a, b});
+
+        w.chooseLink(a);
+        QVERIFY(w.tables()->links().isEmpty());
+        w.chooseLink(b);
+        QCOMPARE(w.tables()->links().size(), 1);
+        QCOMPARE(w.tables()->links().constFirst().id, a.id);
+        QCOMPARE(w.tables()->links().constFirst().idCile, b.id);
+        QCOMPARE(w.window->undoJournal()->entries().constLast().kind, QString(UndoAddLink));
+        QVERIFY(w.starred());
+        QVERIFY(!w.canvas()->itemToolTip(b.jmeno).isEmpty());
+
+        w.window->document()->clearModified();
+        w.chooseLink(b);
+        w.chooseLink(a);
+        QVERIFY(w.tables()->links().isEmpty());
+        QCOMPARE(w.window->undoJournal()->entries().constLast().kind, QString(UndoDeleteLink));
+        QCOMPARE(w.window->undoJournal()->entries().constLast().param(1), QString::number(b.id));
+        QVERIFY(w.starred());
+
+        // Undo of the removal brings the link back.
+        w.action(QStringLiteral("MenuItem36"))->trigger();
+        QCOMPARE(w.tables()->links().size(), 1);
+
+        w.window->document()->clearModified();
+        const int entries = w.window->undoJournal()->count();
+        w.chooseLink(a);
+        w.chooseLink(a);
+        QCOMPARE(w.tables()->links().size(), 1);
+        QCOMPARE(w.window->undoJournal()->count(), entries);
+        QVERIFY(!w.starred());
+        const QList<QMessageBox *> boxes = w.messageBoxes();
+        QCOMPARE(boxes.size(), 1);
+        QVERIFY(boxes.constFirst()->text().startsWith(QStringLiteral("Kliknuto 2x")));
+        boxes.constFirst()->close();
+    }
+
+    void textElementsHaveNoContextMenu()
+    {
+        EditingWindow w;
+        Element text = device(3, 200, 100, QStringLiteral("Hello"));
+        text.prvek = KindText;
+        text.jmeno = QStringLiteral("Label0000000000000003");
+        w.add({text});
+        const QPoint at = w.canvas()->itemRect(text.jmeno).center();
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, w.canvas()->mapToGlobal(at));
+        QApplication::sendEvent(w.canvas(), &event);
+        QVERIFY(!w.window->elementMenu()->isVisible());
+    }
+
+    void doubleClickOpensTheDialogAndItsEditsReachTheMap()
+    {
+        EditingWindow w;
+        const Element a = device(1, 200, 100, QStringLiteral("core¬sw1"), QStringLiteral("127.0.0.1"));
+        w.add({a});
+        const QRect place = w.canvas()->itemRect(a.jmeno);
+        const QImage routerPicture = w.canvas()->grab(place).toImage();
+        QTest::mouseDClick(w.canvas(), Qt::LeftButton, {}, w.centreOf(a));
+        ElementDialog *dialog = w.window->elementDialog();
+        QTRY_VERIFY(dialog->isVisible());
+        QCOMPARE(dialog->editedName(), a.jmeno);
+        QCOMPARE(w.canvas()->selectedName(), a.jmeno);
+        // The dialog does not block: the window goes on while it is open.
+        QVERIFY(w.window->isEnabled());
+        QCOMPARE(dialog->findChild<QLineEdit *>(QStringLiteral("hostnameEdit"))->text(), QStringLiteral("core sw1"));
+
+        w.window->document()->clearModified();
+        dialog->findChild<QLineEdit *>(QStringLiteral("hostnameEdit"))->setText(QStringLiteral("edge sw2"));
+        dialog->findChild<QComboBox *>(QStringLiteral("kindCombo"))->setEditText(QStringLiteral("Switch"));
+        dialog->findChild<QPushButton *>(QStringLiteral("saveButton"))->click();
+        QVERIFY(!dialog->isVisible());
+        QCOMPARE(w.tables()->elementByName(a.jmeno)->hostname, QStringLiteral("edge¬sw2"));
+        QCOMPARE(w.tables()->elementByName(a.jmeno)->prvek, int(KindSwitch));
+        QVERIFY(w.starred());
+        // The picture follows the new kind and keeps the selection frame.
+        QCOMPARE(w.canvas()->selectedName(), a.jmeno);
+        QVERIFY(w.canvas()->grab(place).toImage() != routerPicture);
+
+        QTest::mouseDClick(w.canvas(), Qt::LeftButton, {}, w.centreOf(a));
+        QTRY_VERIFY(dialog->isVisible());
+        dialog->findChild<QPushButton *>(QStringLiteral("deleteButton"))->click();
+        QVERIFY(!w.tables()->elementByName(a.jmeno));
+        QVERIFY(!w.canvas()->hasItem(a.jmeno));
+        QVERIFY(!w.canvas()->selectionActive());
+        QVERIFY(w.action(QStringLiteral("MenuItem36"))->isEnabled());
+    }
+
+    void captionPositionButtonMarksTheTitle()
+    {
+        EditingWindow w;
+        const Element a = device(1, 200, 100, QStringLiteral("a"));
+        w.add({a});
+        QTest::mouseDClick(w.canvas(), Qt::LeftButton, {}, w.centreOf(a));
+        ElementDialog *dialog = w.window->elementDialog();
+        QTRY_VERIFY(dialog->isVisible());
+        w.window->document()->clearModified();
+        dialog->findChild<QAbstractButton *>(QStringLiteral("captionRight"))->click();
+        dialog->reject();
+        QCOMPARE(w.tables()->elementByName(a.jmeno)->nadpis, int(CaptionRight));
+        QVERIFY(w.starred());
+    }
+
+    void searchPickSelectsTheElementWithoutScrolling()
+    {
+        EditingWindow w;
+        const Element a = device(1, 200, 100, QStringLiteral("core-sw-01"), QStringLiteral("127.0.0.1"));
+        const Element b = device(2, 500, 100, QStringLiteral("edge"), QStringLiteral("127.0.0.2"));
+        w.add({a, b});
+        w.select(b);
+        QAction *search = w.action(QStringLiteral("MenuItem28"));
+        QCOMPARE(search->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_F));
+        search->trigger();
+        SearchDialog *dialog = w.window->searchDialog();
+        QTRY_VERIFY(dialog->isVisible());
+        dialog->findChild<QLineEdit *>(QStringLiteral("searchEdit"))->setText(QStringLiteral("CORE-SW"));
+        dialog->findChild<QPushButton *>(QStringLiteral("searchButton"))->click();
+        auto *results = dialog->findChild<QListWidget *>(QStringLiteral("results"));
+        QCOMPARE(results->count(), 1);
+        results->item(0)->setCheckState(Qt::Checked);
+        dialog->findChild<QPushButton *>(QStringLiteral("pickButton"))->click();
+        QVERIFY(!dialog->isVisible());
+        QCOMPARE(w.canvas()->selectedName(), a.jmeno);
+        QCOMPARE(w.canvas()->view().scrollX, 0);
+        // The picked element is a real selection: Delete removes it.
+        QTest::keyClick(w.canvas(), Qt::Key_Delete);
+        QVERIFY(!w.tables()->elementByName(a.jmeno));
+    }
+
+    void exportFromTheMenuWritesTheVisibleMap()
+    {
+        EditingWindow w;
+        const Element a = device(1, 0, 0, QStringLiteral("a"));
+        w.add({a});
+        const QList<QAction *> fileItems = w.window->menu(MainWindow::Menu::File)->actions();
+        const int exportAt = int(fileItems.indexOf(w.action(QStringLiteral("MenuItem20"))));
+        QVERIFY(exportAt > 0);
+        QCOMPARE(fileItems.at(exportAt - 1)->text(), QStringLiteral("Uložit jako"));
+        QVERIFY(fileItems.at(exportAt + 1)->isSeparator());
+
+        w.action(QStringLiteral("MenuItem20"))->trigger();
+        auto *dialog = w.window->findChild<QFileDialog *>(QStringLiteral("pictureExportDialog"));
+        QVERIFY(dialog);
+        QTRY_VERIFY(dialog->isVisible());
+        const QString typed = w.folder.filePath(QStringLiteral("map"));
+        dialog->selectNameFilter(pictureExportFilters().at(2));
+        dialog->selectFile(typed);
+        QMetaObject::invokeMethod(dialog, "accept");
+
+        const QString written = typed + QStringLiteral(".png");
+        QVERIFY(QFile::exists(written));
+        QImage picture(written);
+        QCOMPARE(picture.size(), QSize(w.canvas()->width() - 100, w.canvas()->height()));
+        // The element at the map's origin is the picture's top-left corner: the palette is left out.
+        QVERIFY(picture.pixelColor(35, 35) != QColor(Qt::white));
+        QVERIFY(!w.starred());
+    }
+};
+
+QTEST_MAIN(TestMapEditing)
+#include "test_map_editing.moc"
