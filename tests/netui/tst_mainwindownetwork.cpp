@@ -122,11 +122,11 @@ bool writeFakePutty(const test::ProgramFolder &folder)
     return script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
-// The arguments of the last terminal start, consumed so the next start can be awaited.
+// The arguments of the last terminal start, once it has recorded them; consumed so the next start can be awaited.
 QStringList takeRecordedArguments(const test::ProgramFolder &folder)
 {
     QFile file(folder.filePath(QStringLiteral("ext/args.txt")));
-    if (!file.open(QIODevice::ReadOnly))
+    if (!QTest::qWaitFor([&file] { return file.exists(); }, 5000) || !file.open(QIODevice::ReadOnly))
         return {};
     QStringList lines = QString::fromUtf8(file.readAll()).split(u'\n');
     lines.removeLast();
@@ -174,6 +174,8 @@ private Q_SLOTS:
         QVERIFY(engine);
         if (!engine->unavailableReason().isEmpty())
             QSKIP(qPrintable(QStringLiteral("no ICMP socket here: ") + engine->unavailableReason()));
+        f.window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f.window.get()));
         f.canvas()->setSelectedName(router.jmeno);
         const QImage before = f.canvas()->grab(f.canvas()->itemRect(router.jmeno)).toImage();
 
@@ -369,11 +371,12 @@ private Q_SLOTS:
         f.window->setContextElementName(router.jmeno);
         f.window->setSshCredentials(QStringLiteral("admin"), QStringLiteral("tajne heslo"));
         ssh->trigger();
-        QTRY_COMPARE(takeRecordedArguments(f.folder), QStringList{QStringLiteral("127.0.0.5")});
+        QVERIFY2(f.notices(QStringLiteral("sshNotice")).isEmpty(),
+                 qPrintable(f.notices(QStringLiteral("sshNotice")).join(u'\n')));
+        QCOMPARE(takeRecordedArguments(f.folder), QStringList{QStringLiteral("127.0.0.5")});
         f.window->setUseCredentialsForSsh(true);
         ssh->trigger();
-        QStringList arguments;
-        QTRY_VERIFY(!(arguments = takeRecordedArguments(f.folder)).isEmpty());
+        const QStringList arguments = takeRecordedArguments(f.folder);
         QCOMPARE(arguments.mid(0, 4), (QStringList{QStringLiteral("127.0.0.5"), QStringLiteral("-l"),
                                                    QStringLiteral("admin"), QStringLiteral("-pwfile")}));
         QVERIFY(!arguments.join(u' ').contains(QStringLiteral("tajne")));
@@ -400,7 +403,7 @@ private Q_SLOTS:
         dialog->findChild<QLineEdit *>(QStringLiteral("ipEdit"))->setText(QStringLiteral("127.0.0.9"));
         dialog->findChild<QPushButton *>(QStringLiteral("sshButton"))->click();
         QVERIFY(!dialog->isVisible());
-        QTRY_COMPARE(takeRecordedArguments(f.folder), QStringList{QStringLiteral("127.0.0.9")});
+        QCOMPARE(takeRecordedArguments(f.folder), QStringList{QStringLiteral("127.0.0.9")});
         QCOMPARE(f.window->tables()->elementIpByName(router.jmeno), router.ip);
     }
 };
