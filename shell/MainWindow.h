@@ -126,7 +126,8 @@ private:
     NetworkToolSet *m_networkTools = nullptr;
     RangePingDialog *m_rangePingDialog = nullptr;
     QAction *m_pingNonstopAction = nullptr;
-    QStringList m_pingPictureNames; // elements whose picture a ping has swapped
+    bool m_networkCommandRunning = false; // a menu command, not Timer1, is starting a tool: refusals are shown
+    QStringList m_pingPictureNames;       // elements whose picture a ping has swapped
     QString m_sshUser = QStringLiteral("x");
     QString m_sshPassword = QStringLiteral("x");
     bool m_useCredentialsForSsh = false;

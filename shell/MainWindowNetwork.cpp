@@ -21,6 +21,7 @@
 #include <QApplication>
 #include <QMenu>
 #include <QMessageBox>
+#include <QScopedValueRollback>
 
 #include <memory>
 
@@ -48,13 +49,17 @@ void MainWindow::setupNetworkTools()
     m_useCredentialsForSsh = m_settings->readBool(SettingKeys::SshPw);
 
     QMenu *tools = menu(Menu::Tools);
-    QAction *pingOnce = tools->addAction(tr("Ping 1x"), this, [this] { networkTools()->pingController()->pingOnce(); });
+    QAction *pingOnce = tools->addAction(tr("Ping 1x"), this, [this] {
+        const QScopedValueRollback<bool> fromMenu(m_networkCommandRunning, true);
+        networkTools()->pingController()->pingOnce();
+    });
     pingOnce->setObjectName(QStringLiteral("MenuItem8"));
     m_pingNonstopAction = tools->addAction(tr("Ping nonstop"));
     m_pingNonstopAction->setObjectName(QStringLiteral("MenuItem13"));
     m_pingNonstopAction->setCheckable(true);
     // The check mark follows the controller, so a click only asks it to switch.
     connect(m_pingNonstopAction, &QAction::triggered, this, [this] {
+        const QScopedValueRollback<bool> fromMenu(m_networkCommandRunning, true);
         PingController *controller = networkTools()->pingController();
         controller->toggleNonstop();
         m_pingNonstopAction->setChecked(controller->isNonstop());
@@ -79,6 +84,7 @@ void MainWindow::setupNetworkTools()
     ssh->setObjectName(QStringLiteral("MenuItem23"));
     QAction *trace = m_elementMenu->addAction(tr("TraceRoute"), this, [this] {
         const QString ip = m_tables->elementIpByName(m_contextElementName);
+        const QScopedValueRollback<bool> fromMenu(m_networkCommandRunning, true);
         if (!ip.isEmpty())
             networkTools()->traceRoute()->trace(m_contextElementName, ip);
     });
@@ -119,9 +125,10 @@ NetworkToolSet *MainWindow::networkTools()
                     m_pingPictureNames.append(jmeno);
             });
 
-    // The engine's reason is the same for every request: one box at a time, not one per sweep or trace.
+    // The engine's reason is the same for every request: one box at a time, for the user's own commands only,
+    // not one per sweep of Timer1.
     const auto unavailable = [this](const QString &message) {
-        if (!findChild<QMessageBox *>(UnavailableNotice))
+        if (m_networkCommandRunning && !findChild<QMessageBox *>(UnavailableNotice))
             showNotice(this, message, UnavailableNotice);
     };
     connect(sweep, &PingSweep::unavailable, this, unavailable);

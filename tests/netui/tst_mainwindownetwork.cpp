@@ -258,6 +258,13 @@ private Q_SLOTS:
         QCOMPARE(f.notices(QStringLiteral("icmpUnavailableNotice")), QStringList{QStringLiteral("ICMP není povoleno")});
         QVERIFY(prober.requests.isEmpty());
         QCOMPARE(f.canvas()->pictureOverride(router.jmeno), QString());
+
+        // Once closed, the repeating sweep's own refusals do not bring the box back every interval.
+        qDeleteAll(f.window->findChildren<QMessageBox *>(QStringLiteral("icmpUnavailableNotice")));
+        QVERIFY(!f.window->networkTools()->pingSweep()->start(f.window->tables()->elements()));
+        QVERIFY(f.notices(QStringLiteral("icmpUnavailableNotice")).isEmpty());
+        f.action("MenuItem8")->trigger();
+        QCOMPARE(f.notices(QStringLiteral("icmpUnavailableNotice")).size(), 1);
     }
 
     void rangeSweepAddsTickedHostsWithUndoEntries()
@@ -362,7 +369,8 @@ private Q_SLOTS:
         const Element router = device(1, KindRouter, QStringLiteral("127.0.0.5"));
         const Element optionLike = device(2, KindRouter, QStringLiteral("-oProxyCommand=x"), 500);
         const Element unaddressed = device(3, KindRouter, QString(), 700);
-        WindowFixture f({router, optionLike, unaddressed});
+        const Element label = device(4, KindText, QString(), 900);
+        WindowFixture f({router, optionLike, unaddressed, label});
         QVERIFY(f.started);
         QVERIFY(writeFakePutty(f.folder));
         QAction *ssh = f.action("MenuItem23");
@@ -399,9 +407,14 @@ private Q_SLOTS:
             dialog = new ElementDialog(f.window->tables(), f.window->undoJournal(), f.window.get());
             f.window->attachElementDialog(dialog);
         }
+        QPushButton *sshButton = dialog->findChild<QPushButton *>(QStringLiteral("sshButton"));
+        QVERIFY(dialog->openFor(label.jmeno));
+        QVERIFY(sshButton->isHidden());
+        dialog->reject();
         QVERIFY(dialog->openFor(router.jmeno));
+        QVERIFY(!sshButton->isHidden());
         dialog->findChild<QLineEdit *>(QStringLiteral("ipEdit"))->setText(QStringLiteral("127.0.0.9"));
-        dialog->findChild<QPushButton *>(QStringLiteral("sshButton"))->click();
+        sshButton->click();
         QVERIFY(!dialog->isVisible());
         QCOMPARE(takeRecordedArguments(f.folder), QStringList{QStringLiteral("127.0.0.9")});
         QCOMPARE(f.window->tables()->elementIpByName(router.jmeno), router.ip);
