@@ -90,11 +90,13 @@ void ElementDialog::buildControls()
     m_deleteButton = new QPushButton(tr("Smazat prvek"), this);
     m_openUrlButton = new QPushButton(tr("Otevřít", "Sopen"), this);
     m_linksButton = new QPushButton(tr("Propoje"), this);
+    m_sshButton = new QPushButton(tr("SSH"), this);
     named(m_saveButton, "saveButton");
     named(m_deleteButton, "deleteButton");
     named(m_openUrlButton, "openUrlButton");
     named(m_linksButton, "linksButton");
-    for (QPushButton *button : {m_deleteButton, m_openUrlButton, m_linksButton})
+    named(m_sshButton, "sshButton");
+    for (QPushButton *button : {m_deleteButton, m_openUrlButton, m_linksButton, m_sshButton})
         button->setAutoDefault(false);
     m_saveButton->setDefault(true);
 
@@ -118,6 +120,7 @@ void ElementDialog::buildControls()
     buttons->addWidget(m_deleteButton);
     buttons->addWidget(m_openUrlButton);
     buttons->addWidget(m_linksButton);
+    buttons->addWidget(m_sshButton);
 
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(fields);
@@ -130,6 +133,10 @@ void ElementDialog::buildControls()
     connect(m_deleteButton, &QPushButton::clicked, this, &ElementDialog::deleteElement);
     connect(m_openUrlButton, &QPushButton::clicked, this, &ElementDialog::openWebAddress);
     connect(m_linksButton, &QPushButton::clicked, this, &ElementDialog::openLinkEditor);
+    connect(m_sshButton, &QPushButton::clicked, this, [this] {
+        Q_EMIT sshRequested(m_ipEdit->text());
+        reject();
+    });
 }
 
 bool ElementDialog::openFor(const QString &jmeno)
@@ -154,7 +161,7 @@ void ElementDialog::fill(const Element &record)
     m_hostnameLabel->setText(text ? tr("Text:") : tr("Hostname:"));
     for (QWidget *w :
          std::initializer_list<QWidget *>{m_ipLabel, m_urlLabel, m_hostnameEdit, m_ipEdit, m_urlEdit, m_kindCombo,
-                                          m_captionBox, m_deleteButton, m_openUrlButton, m_linksButton})
+                                          m_captionBox, m_deleteButton, m_openUrlButton, m_linksButton, m_sshButton})
         w->setVisible(!text);
     for (QWidget *w : std::initializer_list<QWidget *>{m_textEdit, m_fontLabel, m_fontSizeCombo})
         w->setVisible(text);

@@ -49,6 +49,8 @@ Q_SIGNALS:
     void captionPositionChanged(const QString &jmeno, int nadpis);
     // "Smazat prvek" removed the element and its links; the canvas drops its item and the selection.
     void elementDeleted(const QString &jmeno);
+    // "SSH": the terminal is to be started with the IP box's text as it stands; the dialog then closes.
+    void sshRequested(const QString &ipBoxText);
 
 private:
     void buildControls();
@@ -81,6 +83,7 @@ private:
     QPushButton *m_deleteButton = nullptr;
     QPushButton *m_openUrlButton = nullptr;
     QPushButton *m_linksButton = nullptr;
+    QPushButton *m_sshButton = nullptr;
     LinkEditorDialog *m_linkEditor = nullptr;
 };
 

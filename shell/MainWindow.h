@@ -16,9 +16,12 @@ class DocumentState;
 class ElementDialog;
 class PictureExportCommand;
 class SearchDialog;
+class IcmpProber;
 class MapFileCommands;
 class MapTables;
 class MapView;
+class NetworkToolSet;
+class RangePingDialog;
 class Settings;
 class UndoJournal;
 class UserPrompts;
@@ -76,6 +79,19 @@ public:
     ElementDialog *elementDialog() const { return m_elementDialog; }
     SearchDialog *searchDialog() const { return m_searchDialog; }
     PictureExportCommand *pictureExport() const { return m_pictureExport; }
+    // Network tools (MainWindowNetwork.cpp), made on first use over one ICMP prober; tests may give their own
+    // prober before that (not owned).
+    void setIcmpProber(IcmpProber *prober) { m_givenProber = prober; }
+    NetworkToolSet *networkTools();
+    RangePingDialog *rangePingDialog();
+    // The element dialog's "SSH" button starts the terminal with the text of its IP box.
+    void attachElementDialog(ElementDialog *dialog);
+    // SshUser and SshPassword ("x" while none is chosen) and UseCredentialsForSsh, set by the password manager.
+    QString sshUser() const { return m_sshUser; }
+    QString sshPassword() const { return m_sshPassword; }
+    void setSshCredentials(const QString &user, const QString &password);
+    bool useCredentialsForSsh() const { return m_useCredentialsForSsh; }
+    void setUseCredentialsForSsh(bool use) { m_useCredentialsForSsh = use; }
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -119,6 +135,15 @@ private:
     SearchDialog *m_searchDialog = nullptr;
     PictureExportCommand *m_pictureExport = nullptr;
     LinkPairing m_linkPairing;
+    IcmpProber *m_givenProber = nullptr;
+    NetworkToolSet *m_networkTools = nullptr;
+    RangePingDialog *m_rangePingDialog = nullptr;
+    QAction *m_pingNonstopAction = nullptr;
+    bool m_networkCommandRunning = false; // a menu command, not Timer1, is starting a tool: refusals are shown
+    QStringList m_pingPictureNames;       // elements whose picture a ping has swapped
+    QString m_sshUser = QStringLiteral("x");
+    QString m_sshPassword = QStringLiteral("x");
+    bool m_useCredentialsForSsh = false;
 };
 
 // "Zoom: " with the zoom in per cent as a general number (100 % shows as 100) and "%".
