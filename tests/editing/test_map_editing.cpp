@@ -338,6 +338,23 @@ private Q_SLOTS:
         boxes.constFirst()->close();
     }
 
+    void textLabelIsSelectedAndDraggedLikeAPicture()
+    {
+        EditingWindow w;
+        const Element a = device(1, 200, 100, QStringLiteral("a"));
+        Element text = device(3, 300, 300, QStringLiteral("Server¬room|floor¬2"));
+        text.prvek = KindText;
+        text.jmeno = QStringLiteral("Label0000000000000003");
+        w.add({a, text});
+        w.select(a);
+        QTest::mousePress(w.canvas(), Qt::LeftButton, {}, w.canvas()->itemRect(text.jmeno).topLeft() + QPoint(3, 3));
+        QCOMPARE(w.canvas()->selectedName(), text.jmeno);
+        QTest::mouseMove(w.canvas(), QPoint(700, 500));
+        QTest::mouseRelease(w.canvas(), Qt::LeftButton, {}, QPoint(700, 500));
+        QCOMPARE(w.positionOf(text), QPoint(565, 465));
+        QVERIFY(w.starred());
+    }
+
     void textElementsHaveNoContextMenu()
     {
         EditingWindow w;
