@@ -8,6 +8,7 @@
 #include "shell/DocumentState.h"
 #include "shell/MainWindow.h"
 #include "shell/UserPrompts.h"
+#include "tests/support/ScriptedPrompts.h"
 #include "tests/support/TestSupport.h"
 
 #include <QAction>
@@ -27,19 +28,9 @@
 #include <memory>
 
 using namespace velmora;
+using velmora::test::ScriptedPrompts;
 
 namespace {
-
-// Records messages and answers every question with "Ne", so a test never waits on a dialog.
-class ScriptedPrompts : public UserPrompts
-{
-public:
-    QStringList messages;
-    void message(QWidget *, const QString &text) override { messages << text; }
-    bool confirm(QWidget *, const QString &, const QString &) override { return false; }
-    QString openFileName(QWidget *, const QString &) override { return {}; }
-    QString saveFileName(QWidget *, const QString &) override { return {}; }
-};
 
 Element device(int id, int x, int y, const QString &hostname, const QString &ip = QString())
 {

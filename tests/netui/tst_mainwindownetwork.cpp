@@ -15,6 +15,7 @@
 #include "shell/MapFileCommands.h"
 #include "shell/UserPrompts.h"
 #include "tests/nettools/FakeProber.h"
+#include "tests/support/ScriptedPrompts.h"
 #include "tests/support/TestSupport.h"
 
 #include <QAction>
@@ -31,23 +32,9 @@
 #include <QTest>
 
 using namespace velmora;
+using velmora::test::ScriptedPrompts;
 
 namespace {
-
-class ScriptedPrompts : public UserPrompts
-{
-public:
-    QStringList messages;
-    QStringList openNames;
-
-    void message(QWidget *, const QString &text) override { messages << text; }
-    bool confirm(QWidget *, const QString &, const QString &) override { return false; }
-    QString openFileName(QWidget *, const QString &) override
-    {
-        return openNames.isEmpty() ? QString() : openNames.takeFirst();
-    }
-    QString saveFileName(QWidget *, const QString &) override { return {}; }
-};
 
 Element device(int id, int kind, const QString &ip, int x = 300, int y = 200)
 {

@@ -5,6 +5,7 @@
 #include "shell/MainWindow.h"
 #include "shell/MapFileCommands.h"
 #include "shell/UserPrompts.h"
+#include "tests/support/ScriptedPrompts.h"
 #include "tests/support/TestSupport.h"
 
 #include <QDir>
@@ -14,34 +15,9 @@
 #include <unistd.h>
 
 using namespace velmora;
+using velmora::test::ScriptedPrompts;
 
 namespace {
-
-// Answers the window's questions from a script and records every message.
-class ScriptedPrompts : public UserPrompts
-{
-public:
-    QStringList messages;
-    QList<bool> confirmAnswers;
-    QStringList openNames;
-    QStringList saveNames;
-    int confirmations = 0;
-
-    void message(QWidget *, const QString &text) override { messages << text; }
-    bool confirm(QWidget *, const QString &, const QString &) override
-    {
-        ++confirmations;
-        return confirmAnswers.isEmpty() ? false : confirmAnswers.takeFirst();
-    }
-    QString openFileName(QWidget *, const QString &) override
-    {
-        return openNames.isEmpty() ? QString() : openNames.takeFirst();
-    }
-    QString saveFileName(QWidget *, const QString &) override
-    {
-        return saveNames.isEmpty() ? QString() : saveNames.takeFirst();
-    }
-};
 
 Element router(int id, const QString &name, int x, int y)
 {

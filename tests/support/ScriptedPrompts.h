@@ -1,0 +1,37 @@
+#pragma once
+
+#include "shell/UserPrompts.h"
+
+#include <QList>
+#include <QStringList>
+
+namespace velmora::test {
+
+// Answers the main window's questions from a script and records every message, so a test never waits on a dialog.
+// Unscripted questions are answered "Ne" and unscripted file dialogs are cancelled.
+class ScriptedPrompts : public UserPrompts
+{
+public:
+    QStringList messages;
+    QList<bool> confirmAnswers;
+    QStringList openNames;
+    QStringList saveNames;
+    int confirmations = 0;
+
+    void message(QWidget *, const QString &text) override { messages << text; }
+    bool confirm(QWidget *, const QString &, const QString &) override
+    {
+        ++confirmations;
+        return confirmAnswers.isEmpty() ? false : confirmAnswers.takeFirst();
+    }
+    QString openFileName(QWidget *, const QString &) override
+    {
+        return openNames.isEmpty() ? QString() : openNames.takeFirst();
+    }
+    QString saveFileName(QWidget *, const QString &) override
+    {
+        return saveNames.isEmpty() ? QString() : saveNames.takeFirst();
+    }
+};
+
+} // namespace velmora::test
