@@ -43,20 +43,8 @@ void MapFileCommands::askToSaveChanges()
 {
     if (!m_document->isModified())
         return;
-    if (!m_prompts->confirm(m_window, tr("Uložit"), tr("Chcete uložit změny?")))
-        return;
-    if (m_document->currentFileName() != DocumentState::NoFile) {
-        if (writeMap(m_document->currentFileName()))
-            m_document->clearModified();
-        return;
-    }
-    const QString path = m_prompts->saveFileName(m_window, saveFilter());
-    if (path.isEmpty()) {
-        m_prompts->message(m_window, tr("Nebyl vybrán žádný soubor."));
-        return;
-    }
-    if (writeMap(path))
-        m_document->setFile(path);
+    if (m_prompts->confirm(m_window, tr("Uložit"), tr("Chcete uložit změny?")))
+        save();
 }
 
 void MapFileCommands::newMap()
