@@ -14,6 +14,8 @@ namespace velmora {
 struct IniFile::Data
 {
     CSimpleIniA ini{true /* UTF-8 */, false /* one value per key */, false /* no multi-line values */};
+
+    Data() { ini.SetSpaces(false); } // "key=value", as other tools write the file
 };
 
 IniFile::IniFile(QString path)

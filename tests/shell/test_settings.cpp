@@ -94,7 +94,9 @@ private Q_SLOTS:
         QCOMPARE(settings.readBool(SettingKeys::Rastr), true);
         QFile f(path);
         QVERIFY(f.open(QIODevice::ReadOnly));
-        QVERIFY(f.readAll().contains("sIP") == false); // only what was set is written
+        const QByteArray text = f.readAll();
+        QVERIFY(!text.contains("sIP")); // only what was set is written
+        QVERIFY(text.contains("\nrastr=1\n"));
     }
 
     void writerFailsOnUnwritableFolder()
