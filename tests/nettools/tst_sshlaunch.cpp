@@ -9,25 +9,6 @@ using namespace velmora;
 
 namespace {
 
-// A stand-in terminal that records its arguments, one per line, and the password it reads from -pwfile.
-bool writeFakePutty(const test::ProgramFolder &folder)
-{
-    QFile script(folder.filePath(QStringLiteral("ext/putty")));
-    if (!script.open(QIODevice::WriteOnly))
-        return false;
-    script.write("#!/bin/sh\n"
-                 "out=\"$(dirname \"$0\")\"\n"
-                 "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$out/args.tmp\"\n"
-                 "prev=\n"
-                 "for a in \"$@\"; do\n"
-                 "  if [ \"$prev\" = -pwfile ]; then cat \"$a\" > \"$out/password.txt\"; fi\n"
-                 "  prev=\"$a\"\n"
-                 "done\n"
-                 "mv \"$out/args.tmp\" \"$out/args.txt\"\n");
-    script.close();
-    return script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-}
-
 QStringList recordedArguments(const test::ProgramFolder &folder)
 {
     QFile file(folder.filePath(QStringLiteral("ext/args.txt")));
@@ -75,7 +56,7 @@ void TestSshLaunch::hostArguments()
 void TestSshLaunch::addressOnly()
 {
     test::ProgramFolder folder;
-    QVERIFY(writeFakePutty(folder));
+    QVERIFY(test::writeFakePutty(folder));
     SshLauncher launcher(folder.path());
     // Credentials not chosen for SSH, or still the "x" placeholders: only the address.
     QVERIFY(launcher.launch(QStringLiteral("10.0.0.7"),
@@ -89,7 +70,7 @@ void TestSshLaunch::addressOnly()
 void TestSshLaunch::passwordThroughPipe()
 {
     test::ProgramFolder folder;
-    QVERIFY(writeFakePutty(folder));
+    QVERIFY(test::writeFakePutty(folder));
     SshLauncher launcher(folder.path());
     QSignalSpy handedOver(&launcher, &SshLauncher::passwordHandedOver);
     const SshCredentials credentials{QStringLiteral("admin"), QStringLiteral("s3cret heslo"), true};
@@ -112,7 +93,7 @@ void TestSshLaunch::passwordThroughPipe()
 void TestSshLaunch::refusedAddressStartsNothing()
 {
     test::ProgramFolder folder;
-    QVERIFY(writeFakePutty(folder));
+    QVERIFY(test::writeFakePutty(folder));
     SshLauncher launcher(folder.path());
     QString error;
     QVERIFY(!launcher.launch(QStringLiteral("-oProxyCommand=touch /tmp/x"), SshCredentials{}, &error));
@@ -125,7 +106,7 @@ void TestSshLaunch::refusedAddressStartsNothing()
 void TestSshLaunch::emptyDialogBox()
 {
     test::ProgramFolder folder;
-    QVERIFY(writeFakePutty(folder));
+    QVERIFY(test::writeFakePutty(folder));
     SshLauncher launcher(folder.path());
     QVERIFY(launcher.launchFromDialog(QString()));
     QTRY_COMPARE(recordedArguments(folder), QStringList{QString()});

@@ -90,25 +90,6 @@ struct WindowFixture
     bool started = false;
 };
 
-// A stand-in terminal that records its arguments, one per line, and the password it reads from -pwfile.
-bool writeFakePutty(const test::ProgramFolder &folder)
-{
-    QFile script(folder.filePath(QStringLiteral("ext/putty")));
-    if (!script.open(QIODevice::WriteOnly))
-        return false;
-    script.write("#!/bin/sh\n"
-                 "out=\"$(dirname \"$0\")\"\n"
-                 "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$out/args.tmp\"\n"
-                 "prev=\n"
-                 "for a in \"$@\"; do\n"
-                 "  if [ \"$prev\" = -pwfile ]; then cat \"$a\" > \"$out/password.txt\"; fi\n"
-                 "  prev=\"$a\"\n"
-                 "done\n"
-                 "mv \"$out/args.tmp\" \"$out/args.txt\"\n");
-    script.close();
-    return script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-}
-
 // The arguments of the last terminal start, once it has recorded them; consumed so the next start can be awaited.
 QStringList takeRecordedArguments(const test::ProgramFolder &folder)
 {
@@ -359,7 +340,7 @@ private Q_SLOTS:
         const Element label = device(4, KindText, QString(), 900);
         WindowFixture f({router, optionLike, unaddressed, label});
         QVERIFY(f.started);
-        QVERIFY(writeFakePutty(f.folder));
+        QVERIFY(test::writeFakePutty(f.folder));
         QAction *ssh = f.action("MenuItem23");
 
         // Credentials are passed only when chosen for SSH and not the "x" placeholders.

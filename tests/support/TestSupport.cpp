@@ -19,6 +19,24 @@ ProgramFolder::ProgramFolder()
     }
 }
 
+bool writeFakePutty(const ProgramFolder &folder)
+{
+    QFile script(folder.filePath(QStringLiteral("ext/putty")));
+    if (!script.open(QIODevice::WriteOnly))
+        return false;
+    script.write("#!/bin/sh\n"
+                 "out=\"$(dirname \"$0\")\"\n"
+                 "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$out/args.tmp\"\n"
+                 "prev=\n"
+                 "for a in \"$@\"; do\n"
+                 "  if [ \"$prev\" = -pwfile ]; then cat \"$a\" > \"$out/password.txt\"; fi\n"
+                 "  prev=\"$a\"\n"
+                 "done\n"
+                 "mv \"$out/args.tmp\" \"$out/args.txt\"\n");
+    script.close();
+    return script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
 QString testData(const QString &relative)
 {
     return QStringLiteral(VELMORA_TEST_DATA "/") + relative;

@@ -18,6 +18,10 @@ private:
     QTemporaryDir m_dir;
 };
 
+// Puts a stand-in "ext/putty" into the folder that records its arguments, one per line, in "ext/args.txt" and the
+// password it reads from -pwfile in "ext/password.txt".
+bool writeFakePutty(const ProgramFolder &folder);
+
 // Path of a file under tests/data.
 QString testData(const QString &relative);
 
