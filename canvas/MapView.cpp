@@ -39,6 +39,7 @@ MapView::MapView(MapTables *tables, UndoJournal *journal, const QString &program
     });
     connect(m_canvas, &MapCanvas::wheelZoomRequested, this, &MapView::wheelZoom);
     connect(m_palette, &PaletteStrip::elementRequested, this, [this](int kind) { placeElement(kind); });
+    connect(m_palette, &PaletteStrip::groupChosen, m_canvas, [this] { m_canvas->setFocus(Qt::OtherFocusReason); });
     connect(m_canvas, &MapCanvas::elementDropped, this, &MapView::dropElement);
     connect(m_canvas, &MapCanvas::elementNudged, this, &MapView::nudgeElement);
     connect(m_canvas, &MapCanvas::deleteRequested, this, &MapView::deleteElement);

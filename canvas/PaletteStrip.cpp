@@ -32,6 +32,7 @@ PaletteStrip::PaletteStrip(const QString &programDir, QWidget *parent) : QWidget
     m_groups->setObjectName(QStringLiteral("ComboBox1"));
     m_groups->setGeometry(0, 0, StripWidth, 21);
     connect(m_groups, &QComboBox::currentTextChanged, this, [this] { showGroup(); });
+    connect(m_groups, &QComboBox::activated, this, &PaletteStrip::groupChosen);
 
     QFont bold = font();
     bold.setBold(true);

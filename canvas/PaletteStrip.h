@@ -32,6 +32,8 @@ public:
 
 Q_SIGNALS:
     void elementRequested(int kind);
+    // The user picked a group; the map takes the keyboard back so the arrow keys move the selection again.
+    void groupChosen();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -188,6 +188,23 @@ private Q_SLOTS:
         QCOMPARE(w.positionOf(a), QPoint(198, 101));
     }
 
+    void choosingAPaletteGroupGivesTheArrowsBackToTheMap()
+    {
+        EditingWindow w;
+        const Element a = device(1, 200, 100, QStringLiteral("a"));
+        w.add({a});
+        w.select(a);
+        QVERIFY(QTest::qWaitForWindowActive(w.window.get()));
+        auto *groups = w.window->findChild<QComboBox *>(QStringLiteral("ComboBox1"));
+        QVERIFY(groups);
+        groups->setFocus();
+        QTest::keyClick(groups, Qt::Key_Down); // picks "Koncové prvky" as a user would
+        QCOMPARE(groups->currentIndex(), 1);
+        QTRY_VERIFY(w.canvas()->hasFocus());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left);
+        QCOMPARE(w.positionOf(a), QPoint(199, 100));
+    }
+
     void refusedArrowKeepsItsCountForTheNextMove()
     {
         EditingWindow w;
