@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/MapTables.h"
+#include "tests/support/MapFixtures.h"
 #include "tests/support/TestSupport.h"
 
 #include <QTest>
@@ -20,17 +21,9 @@ public:
     Element add(int id, const QString &jmeno, int prvek, const QString &hostname, const QString &ip = {},
                 const QString &url = {}, int nadpis = CaptionBelow)
     {
-        Element e;
-        e.id = id;
-        e.jmeno = jmeno;
-        e.x = id * 10;
-        e.y = id * 20;
-        e.prvek = prvek;
-        e.hostname = hostname;
-        e.ip = ip;
+        Element e = device(id, jmeno, prvek, hostname, ip, id * 10, id * 20);
         e.url = url;
         e.nadpis = nadpis;
-        e.presnapoloha = true;
         if (!tables.appendElement(e))
             qFatal("element %d not added", id);
         return e;
@@ -38,12 +31,7 @@ public:
 
     Link link(int id, int idCile, int typ = LinkCopper, const QString &intloc = {}, const QString &intrem = {})
     {
-        Link l;
-        l.id = id;
-        l.idCile = idCile;
-        l.typ = typ;
-        l.intloc = intloc;
-        l.intrem = intrem;
+        Link l = velmora::test::link(id, idCile, typ, intloc, intrem);
         l.row = tables.appendLink(l);
         if (l.row == 0)
             qFatal("link %d->%d not added", id, idCile);

@@ -8,6 +8,7 @@
 #include "shell/DocumentState.h"
 #include "shell/MainWindow.h"
 #include "shell/UserPrompts.h"
+#include "tests/support/MapFixtures.h"
 #include "tests/support/ScriptedPrompts.h"
 #include "tests/support/TestSupport.h"
 
@@ -34,17 +35,10 @@ namespace {
 
 Element device(int id, int x, int y, const QString &hostname, const QString &ip = QString())
 {
-    Element e;
-    e.id = id;
-    e.jmeno = QStringLiteral("Pict") + QStringLiteral("%1").arg(id, 16, 16, QLatin1Char('0')).toUpper();
-    e.x = x;
-    e.y = y;
-    e.prvek = KindRouter;
-    e.hostname = hostname;
-    e.ip = ip;
+    const QString name = QStringLiteral("Pict") + QStringLiteral("%1").arg(id, 16, 16, QLatin1Char('0')).toUpper();
+    Element e = test::device(id, name, KindRouter, hostname, ip, x, y);
     e.nadpis = CaptionBelow;
     e.show = true;
-    e.presnapoloha = true;
     return e;
 }
 

@@ -1,6 +1,6 @@
 #include "model/MapFile.h"
 #include "model/MapTables.h"
-#include "tests/model/MapFixtures.h"
+#include "tests/support/MapFixtures.h"
 #include "tests/support/TestSupport.h"
 
 #include <QDir>

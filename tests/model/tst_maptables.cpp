@@ -1,5 +1,5 @@
 #include "model/MapTables.h"
-#include "tests/model/MapFixtures.h"
+#include "tests/support/MapFixtures.h"
 #include "tests/support/TestSupport.h"
 
 #include <QFile>

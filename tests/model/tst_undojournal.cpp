@@ -1,6 +1,6 @@
 #include "model/MapTables.h"
 #include "model/UndoJournal.h"
-#include "tests/model/MapFixtures.h"
+#include "tests/support/MapFixtures.h"
 #include "tests/support/TestSupport.h"
 
 #include <QSignalSpy>

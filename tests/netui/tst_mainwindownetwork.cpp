@@ -15,6 +15,7 @@
 #include "shell/MapFileCommands.h"
 #include "shell/UserPrompts.h"
 #include "tests/nettools/FakeProber.h"
+#include "tests/support/MapFixtures.h"
 #include "tests/support/ScriptedPrompts.h"
 #include "tests/support/TestSupport.h"
 
@@ -38,15 +39,8 @@ namespace {
 
 Element device(int id, int kind, const QString &ip, int x = 300, int y = 200)
 {
-    Element e;
-    e.id = id;
-    e.jmeno = QStringLiteral("Pict%1").arg(id, 16, 16, QLatin1Char('0')).toUpper();
-    e.x = x;
-    e.y = y;
-    e.prvek = kind;
-    e.ip = ip;
+    Element e = test::device(id, QStringLiteral("Pict%1").arg(id, 16, 16, QLatin1Char('0')).toUpper(), kind, {}, ip, x, y);
     e.nadpis = CaptionBelow;
-    e.presnapoloha = true;
     if (kind == KindText)
         e.jmeno.replace(0, 4, QStringLiteral("Label"));
     return e;

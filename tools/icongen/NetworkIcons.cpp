@@ -25,16 +25,9 @@ QPointF onCircle(qreal radius, qreal degrees)
     return {radius * std::cos(radians), -radius * std::sin(radians)};
 }
 
-} // namespace
-
-void drawRouter(QPainter &painter)
+// A flat cylinder seen from above: the router's body and the access point's base.
+void drawDisc(QPainter &painter, const Shade &shade, QPointF topCentre, qreal radiusX, qreal radiusY, qreal height)
 {
-    const Shade shade = networkShade();
-    const QPointF topCentre(80, 60);
-    const qreal radiusX = 64;
-    const qreal radiusY = 30;
-    const qreal height = 40;
-
     QPainterPath body;
     body.moveTo(topCentre.x() - radiusX, topCentre.y());
     body.lineTo(topCentre.x() - radiusX, topCentre.y() + height);
@@ -46,6 +39,19 @@ void drawRouter(QPainter &painter)
     painter.drawPath(body);
     painter.setBrush(shade.top);
     painter.drawEllipse(topCentre, radiusX, radiusY);
+}
+
+} // namespace
+
+void drawRouter(QPainter &painter)
+{
+    const Shade shade = networkShade();
+    const QPointF topCentre(80, 60);
+    const qreal radiusX = 64;
+    const qreal radiusY = 30;
+    const qreal height = 40;
+
+    drawDisc(painter, shade, topCentre, radiusX, radiusY, height);
 
     // Two arrows point in and two point out, flattened onto the lid like the classic router symbol.
     painter.save();
@@ -97,17 +103,7 @@ void drawAccessPoint(QPainter &painter)
     const qreal radiusY = 17;
     const qreal height = 16;
 
-    QPainterPath body;
-    body.moveTo(topCentre.x() - radiusX, topCentre.y());
-    body.lineTo(topCentre.x() - radiusX, topCentre.y() + height);
-    body.arcTo(QRectF(topCentre.x() - radiusX, topCentre.y() + height - radiusY, 2 * radiusX, 2 * radiusY), 180, 180);
-    body.lineTo(topCentre.x() + radiusX, topCentre.y());
-    body.closeSubpath();
-    painter.setPen(outlinePen());
-    painter.setBrush(shade.face);
-    painter.drawPath(body);
-    painter.setBrush(shade.top);
-    painter.drawEllipse(topCentre, radiusX, radiusY);
+    drawDisc(painter, shade, topCentre, radiusX, radiusY, height);
     drawLed(painter, topCentre, 5, ledGreen());
 
     // Radio waves rising from the device, outlined so that they stay crisp when scaled down.

@@ -4,7 +4,7 @@
 
 #include <QString>
 
-// Compact record builders shared by the model tests.
+// Compact record builders shared by the tests.
 namespace velmora::test {
 
 inline Element device(int id, const QString &jmeno, int prvek = KindRouter, const QString &hostname = {},
