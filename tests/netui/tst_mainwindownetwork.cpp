@@ -39,7 +39,8 @@ namespace {
 
 Element device(int id, int kind, const QString &ip, int x = 300, int y = 200)
 {
-    Element e = test::device(id, QStringLiteral("Pict%1").arg(id, 16, 16, QLatin1Char('0')).toUpper(), kind, {}, ip, x, y);
+    const QString name = QStringLiteral("Pict%1").arg(id, 16, 16, QLatin1Char('0')).toUpper();
+    Element e = test::device(id, name, kind, {}, ip, x, y);
     e.nadpis = CaptionBelow;
     if (kind == KindText)
         e.jmeno.replace(0, 4, QStringLiteral("Label"));
