@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+namespace velmora {
+
+// What one show command brought back from a device.
+struct RemoteAnswer
+{
+    QStringList lines;           // the answer, one entry per device line (CR LF, LF or a lone CR end a line)
+    bool complete = true;        // false when the time budget cut the client off before it ended
+    bool hostKeyChanged = false; // the client refused the device because its host key differs from the cached one
+    bool clientMissing = false;  // neither ext/plink nor plink on PATH could be started
+};
+
+// Budgets and places the runner needs; the budgets come from settings.ini.
+struct RunnerConfig
+{
+    QString programDir;           // holds fingerprint.sh and ext/
+    int fingerprintBudgetMs = 3000;
+    int clientBudgetMs = 3000;
+};
+
+// Runs one show command on one device: fingerprint.sh (user, address), then plink with "-l" user "-pwfile" file
+// "-batch" address command. Asynchronous: start() returns at once and finished() is emitted exactly once per
+// start(), also when nothing could be started. One command at a time per object; start() while one runs is
+// ignored and returns false.
+class RemoteCommandRunner : public QObject
+{
+    Q_OBJECT
+public:
+    explicit RemoteCommandRunner(RunnerConfig config, QObject *parent = nullptr);
+    ~RemoteCommandRunner() override;
+
+    bool start(const QString &address, const QString &user, const QString &password, const QString &command);
+    bool isRunning() const;
+    // Stops the processes of the running command; finished() still comes, with complete = false.
+    void cancel();
+
+Q_SIGNALS:
+    void finished(const velmora::RemoteAnswer &answer);
+
+private:
+    struct Run;
+    RunnerConfig m_config;
+    Run *m_run = nullptr;
+};
+
+} // namespace velmora
