@@ -6,22 +6,37 @@
 
 namespace velmora {
 
+class Settings;
+
 // What one show command brought back from a device.
 struct RemoteAnswer
 {
-    QStringList lines;           // the answer, one entry per device line (CR LF, LF or a lone CR end a line)
-    bool complete = true;        // false when the time budget cut the client off before it ended
-    bool hostKeyChanged = false; // the client refused the device because its host key differs from the cached one
-    bool clientMissing = false;  // neither ext/plink nor plink on PATH could be started
+    QStringList lines;            // the answer, one entry per device line (CR LF, LF or a lone CR end a line)
+    bool complete = true;         // false when the time budget cut the client off before it ended
+    bool hostKeyChanged = false;  // the client refused the device because its host key differs from the cached one
+    bool clientMissing = false;   // neither ext/plink nor plink on PATH could be started
+    bool addressRejected = false; // the address is neither an IP address nor a host name; nothing was started
 };
 
 // Budgets and places the runner needs; the budgets come from settings.ini.
 struct RunnerConfig
 {
-    QString programDir;           // holds fingerprint.sh and ext/
+    QString programDir; // holds fingerprint.sh and ext/
     int fingerprintBudgetMs = 3000;
     int clientBudgetMs = 3000;
+    int port = 22; // devices listen on 22; other ports only for test servers
 };
+
+// The budgets of settings.ini for the program folder.
+RunnerConfig runnerConfigFromSettings(const Settings &settings, const QString &programDir);
+
+// The SSH client: "ext/plink" in the program folder, else plink on PATH; empty when there is neither.
+QString plinkProgram(const QString &programDir);
+
+// plink's arguments: "-l" user "-pwfile" file "-batch" ["-P" port] address command, each value one argument.
+// The password itself never appears here, only the file that holds it.
+QStringList plinkArguments(const QString &user, const QString &passwordFile, const QString &address, int port,
+                           const QString &command);
 
 // Runs one show command on one device: fingerprint.sh (user, address), then plink with "-l" user "-pwfile" file
 // "-batch" address command. Asynchronous: start() returns at once and finished() is emitted exactly once per
@@ -44,6 +59,9 @@ Q_SIGNALS:
 
 private:
     struct Run;
+    void startClient();
+    void finishRun();
+
     RunnerConfig m_config;
     Run *m_run = nullptr;
 };

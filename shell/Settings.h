@@ -32,6 +32,12 @@ inline constexpr SettingKey SshPw{"Main", "SSHpw", SettingKey::Bool, "0"};
 inline constexpr SettingKey MasterPassword{"Main", "masterpassword", SettingKey::Text, "x"};
 inline constexpr SettingKey RangePingRate{"Main", "rangePingRate", SettingKey::Int, "2000"};
 inline constexpr SettingKey ExportWebAddress{"Main", "exportWebAddress", SettingKey::Text, ""};
+// Time budgets of a remote command: fingerprint.sh, then plink.
+inline constexpr SettingKey FingerprintBudgetMs{"Main", "fingerprintBudgetMs", SettingKey::Int, "3000"};
+inline constexpr SettingKey PlinkBudgetMs{"Main", "plinkBudgetMs", SettingKey::Int, "3000"};
+// The password store: the salt of the old account-password form, and the salt of the vault key.
+inline constexpr SettingKey AccountSalt{"Main", "AccountSalt", SettingKey::Text, "quorbe"};
+inline constexpr SettingKey VaultSalt{"Main", "vaultsalt", SettingKey::Text, ""};
 } // namespace SettingKeys
 
 // Reading rules: a missing key or an empty value gives the default; a boolean is true when its first
