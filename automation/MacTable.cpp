@@ -1,5 +1,7 @@
 #include "automation/MacTable.h"
 
+#include "automation/PortStatus.h"
+
 #include <QHash>
 #include <QRegularExpression>
 
@@ -95,6 +97,30 @@ QList<MacRow> macRowsOfSwitch(const Element &sw, const QList<MacEntry> &entries,
         rows.append(row);
     }
     return rows;
+}
+
+QList<MacRow> macRowsFromAnswers(const Element &sw, const QStringList &portStatus, const QStringList &macTable,
+                                 bool hubMode)
+{
+    const QString trunks = trunkPortsText(parsePortStatus(portStatus));
+    return macRowsOfSwitch(sw, parseMacTable(macTable, trunks), hubMode);
+}
+
+QList<Element> macSearchElements(const QList<Element> &elements, bool oneDevice, const QString &address)
+{
+    if (!oneDevice)
+        return elements;
+    QList<Element> chosen;
+    for (const Element &e : elements) {
+        if (e.ip == address)
+            chosen.append(e);
+    }
+    return chosen;
+}
+
+bool macSearchAsks(const Element &e)
+{
+    return !e.ip.isEmpty() && e.prvek == KindSwitch;
 }
 
 void sortMacRows(QList<MacRow> &rows)

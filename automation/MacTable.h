@@ -41,6 +41,16 @@ QList<MacEntry> parseMacTable(const QStringList &lines, const QString &trunkPort
 // every further address on that port adds that row and then the first one, so only shared ports appear.
 QList<MacRow> macRowsOfSwitch(const Element &sw, const QList<MacEntry> &entries, bool hubMode);
 
+// The rows one switch adds from its answers to "sh int status" (its trunks are left out) and
+// "sh mac address-table".
+QList<MacRow> macRowsFromAnswers(const Element &sw, const QStringList &portStatus, const QStringList &macTable,
+                                 bool hubMode);
+
+// The elements a search walks, in table order: all of them, or in one-device mode those whose IP is address.
+QList<Element> macSearchElements(const QList<Element> &elements, bool oneDevice, const QString &address);
+// Whether the search asks element e: a switch with an IP.
+bool macSearchAsks(const Element &e);
+
 // Sorts by host name without regard to letter case; rows of one switch keep their order.
 void sortMacRows(QList<MacRow> &rows);
 

@@ -35,6 +35,8 @@ inline constexpr SettingKey ExportWebAddress{"Main", "exportWebAddress", Setting
 // Time budgets of a remote command: fingerprint.sh, then plink.
 inline constexpr SettingKey FingerprintBudgetMs{"Main", "fingerprintBudgetMs", SettingKey::Int, "3000"};
 inline constexpr SettingKey PlinkBudgetMs{"Main", "plinkBudgetMs", SettingKey::Int, "3000"};
+// How many devices a device walk (HW report, MAC search) asks at the same time.
+inline constexpr SettingKey SshSessions{"Main", "sshSessions", SettingKey::Int, "16"};
 // The password store: the salt of the old account-password form, and the salt of the vault key.
 inline constexpr SettingKey AccountSalt{"Main", "AccountSalt", SettingKey::Text, "quorbe"};
 inline constexpr SettingKey VaultSalt{"Main", "vaultsalt", SettingKey::Text, ""};
