@@ -91,12 +91,14 @@ void ElementDialog::buildControls()
     m_openUrlButton = new QPushButton(tr("Otevřít", "Sopen"), this);
     m_linksButton = new QPushButton(tr("Propoje"), this);
     m_sshButton = new QPushButton(tr("SSH"), this);
+    m_cdpButton = new QPushButton(tr("CDP"), this);
     named(m_saveButton, "saveButton");
     named(m_deleteButton, "deleteButton");
     named(m_openUrlButton, "openUrlButton");
     named(m_linksButton, "linksButton");
     named(m_sshButton, "sshButton");
-    for (QPushButton *button : {m_deleteButton, m_openUrlButton, m_linksButton, m_sshButton})
+    named(m_cdpButton, "Button6");
+    for (QPushButton *button : {m_deleteButton, m_openUrlButton, m_linksButton, m_sshButton, m_cdpButton})
         button->setAutoDefault(false);
     m_saveButton->setDefault(true);
 
@@ -121,6 +123,7 @@ void ElementDialog::buildControls()
     buttons->addWidget(m_openUrlButton);
     buttons->addWidget(m_linksButton);
     buttons->addWidget(m_sshButton);
+    buttons->addWidget(m_cdpButton);
 
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(fields);
@@ -136,6 +139,11 @@ void ElementDialog::buildControls()
     connect(m_sshButton, &QPushButton::clicked, this, [this] {
         Q_EMIT sshRequested(m_ipEdit->text());
         reject();
+    });
+    // The CDP window opens over this dialog with the boxes as they stand, saved or not.
+    connect(m_cdpButton, &QPushButton::clicked, this, [this] {
+        if (!m_ipEdit->text().isEmpty())
+            Q_EMIT cdpRequested(m_ipEdit->text(), m_hostnameEdit->text());
     });
 }
 
@@ -161,7 +169,7 @@ void ElementDialog::fill(const Element &record)
     m_hostnameLabel->setText(text ? tr("Text:") : tr("Hostname:"));
     for (QWidget *w :
          std::initializer_list<QWidget *>{m_ipLabel, m_urlLabel, m_hostnameEdit, m_ipEdit, m_urlEdit, m_kindCombo,
-                                          m_captionBox, m_deleteButton, m_openUrlButton, m_linksButton, m_sshButton})
+                                          m_captionBox, m_deleteButton, m_openUrlButton, m_linksButton, m_sshButton, m_cdpButton})
         w->setVisible(!text);
     for (QWidget *w : std::initializer_list<QWidget *>{m_textEdit, m_fontLabel, m_fontSizeCombo})
         w->setVisible(text);

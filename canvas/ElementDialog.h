@@ -51,6 +51,8 @@ Q_SIGNALS:
     void elementDeleted(const QString &jmeno);
     // "SSH": the terminal is to be started with the IP box's text as it stands; the dialog then closes.
     void sshRequested(const QString &ipBoxText);
+    // "CDP" with a non-empty IP box: the CDP window is to open for the boxes' address and host name.
+    void cdpRequested(const QString &ipBoxText, const QString &hostnameBoxText);
 
 private:
     void buildControls();
@@ -84,6 +86,7 @@ private:
     QPushButton *m_openUrlButton = nullptr;
     QPushButton *m_linksButton = nullptr;
     QPushButton *m_sshButton = nullptr;
+    QPushButton *m_cdpButton = nullptr;
     LinkEditorDialog *m_linkEditor = nullptr;
 };
 

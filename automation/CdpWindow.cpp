@@ -1,0 +1,141 @@
+#include "automation/CdpWindow.h"
+
+#include "automation/CredentialBoxes.h"
+#include "automation/RemoteAnswerNotice.h"
+#include "shell/UserPrompts.h"
+
+#include <QFontDatabase>
+#include <QLabel>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QVBoxLayout>
+
+namespace velmora {
+
+CdpWindow::CdpWindow(MapTables *tables, UndoJournal *journal, UserPrompts *prompts,
+                     const CredentialSource &credentials, QWidget *parent)
+    : QDialog(parent), m_tables(tables), m_journal(journal), m_prompts(prompts),
+      m_heading(new QLabel(tr("Prvek"), this)), m_boxes(new CredentialBoxes(credentials, this)),
+      m_links(new QPlainTextEdit(this)), m_proposals(new QListWidget(this)),
+      m_accept(new QPushButton(tr("Označené návrhy akceptovat"), this)), m_notice(new QLabel(this))
+{
+    setObjectName(QStringLiteral("TForm9"));
+    setWindowTitle(tr("CDP", "Sform9title"));
+    setModal(true);
+    resize(941, 641);
+    m_heading->setObjectName(QStringLiteral("Label1"));
+    m_links->setObjectName(QStringLiteral("Memo1"));
+    m_proposals->setObjectName(QStringLiteral("CheckListBox1"));
+    m_accept->setObjectName(QStringLiteral("Button3"));
+    m_accept->setAutoDefault(false);
+    m_notice->setObjectName(QStringLiteral("noticeLabel"));
+    m_notice->setWordWrap(true);
+
+    m_links->setReadOnly(true);
+    m_links->setLineWrapMode(QPlainTextEdit::NoWrap);
+    QFont fixed(QStringLiteral("Consolas"));
+    fixed.setStyleHint(QFont::TypeWriter);
+    fixed.setFixedPitch(true);
+    if (!QFontDatabase::isFixedPitch(fixed.family()))
+        fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    m_links->setFont(fixed);
+
+    auto *linksLabel = new QLabel(tr("Propoje"), this);
+    linksLabel->setObjectName(QStringLiteral("Label2"));
+    linksLabel->setBuddy(m_links);
+    auto *proposalsLabel = new QLabel(tr("Návrhy"), this);
+    proposalsLabel->setObjectName(QStringLiteral("Label3"));
+    proposalsLabel->setBuddy(m_proposals);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(m_heading);
+    layout->addWidget(m_boxes);
+    layout->addWidget(m_notice);
+    layout->addWidget(linksLabel);
+    layout->addWidget(m_links, 1);
+    layout->addWidget(proposalsLabel);
+    layout->addWidget(m_proposals, 1);
+    layout->addWidget(m_accept, 0, Qt::AlignRight);
+
+    connect(m_boxes, &CredentialBoxes::connectRequested, this, &CdpWindow::readNeighbours);
+    connect(m_accept, &QPushButton::clicked, this, &CdpWindow::acceptTicked);
+}
+
+void CdpWindow::setTarget(const QString &address, const QString &name)
+{
+    m_target = {address, name};
+}
+
+bool CdpWindow::isReading() const
+{
+    return m_runner && m_runner->isRunning();
+}
+
+void CdpWindow::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (event->spontaneous())
+        return;
+    m_heading->setText(m_target.name.isEmpty() ? m_target.address : m_target.name + QStringLiteral(" - ") +
+                                                                         m_target.address);
+    if (!isReading()) {
+        m_proposals->clear();
+        m_proposalData.clear();
+        m_links->clear();
+        m_notice->clear();
+    }
+}
+
+void CdpWindow::readNeighbours()
+{
+    if (isReading())
+        return;
+    m_neighbours.clear();
+    m_proposals->clear();
+    m_proposalData.clear();
+    m_links->clear();
+    m_notice->setText(tr("Čtu sousedy z %1…").arg(m_target.address));
+    delete m_runner;
+    m_runner = new RemoteCommandRunner(m_config, this);
+    connect(m_runner, &RemoteCommandRunner::finished, this, &CdpWindow::showAnswer);
+    m_runAddress = m_target.address;
+    m_boxes->connectButton()->setEnabled(false);
+    m_runner->start(m_runAddress, m_boxes->user(), m_boxes->password(), QStringLiteral("sh cdp neigh detail"));
+}
+
+void CdpWindow::showAnswer(const RemoteAnswer &answer)
+{
+    m_boxes->connectButton()->setEnabled(true);
+    m_notice->setText(remoteAnswerNotice(answer, m_runAddress));
+    const CdpReading reading = parseCdpNeighbours(answer.lines);
+    m_neighbours = reading.neighbours;
+    m_links->setPlainText(reading.linkLines.join(u'\n'));
+    if (m_neighbours.isEmpty()) {
+        m_prompts->message(this, tr("Nic nenalezeno nebo se nedá na prvek připojit."));
+        return;
+    }
+    m_proposalData = cdpProposals(*m_tables, m_neighbours, {m_runAddress, m_target.name});
+    for (const CdpProposal &proposal : std::as_const(m_proposalData)) {
+        auto *item = new QListWidgetItem(proposal.text, m_proposals);
+        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
+        item->setCheckState(Qt::Unchecked);
+    }
+}
+
+void CdpWindow::acceptTicked()
+{
+    QList<CdpProposal> ticked;
+    for (int i = 0; i < m_proposals->count() && i < m_proposalData.size(); ++i) {
+        if (m_proposals->item(i)->checkState() == Qt::Checked)
+            ticked.append(m_proposalData.at(i));
+    }
+    const CdpAcceptance outcome =
+        acceptCdpProposals(*m_tables, *m_journal, m_neighbours, {m_runAddress, m_target.name}, ticked);
+    if (outcome.changed)
+        Q_EMIT mapChanged(outcome);
+    accept();
+}
+
+} // namespace velmora

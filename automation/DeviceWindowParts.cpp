@@ -1,0 +1,25 @@
+#include "automation/DeviceWindowParts.h"
+
+#include <QHeaderView>
+#include <QTableWidget>
+
+namespace velmora {
+
+QTableWidget *makeTextTable(QWidget *parent, const QStringList &titles, const QList<int> &widths)
+{
+    auto *table = new QTableWidget(0, int(titles.size()), parent);
+    table->setHorizontalHeaderLabels(titles);
+    table->verticalHeader()->hide();
+    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    for (int i = 0; i < widths.size() && i < titles.size(); ++i)
+        table->setColumnWidth(i, widths.at(i));
+    return table;
+}
+
+QString joinNotices(const QStringList &notices)
+{
+    return notices.join(u'\n');
+}
+
+} // namespace velmora

@@ -1,0 +1,170 @@
+#include "automation/SwitchStatusWindow.h"
+
+#include "automation/CredentialBoxes.h"
+#include "automation/RemoteAnswerNotice.h"
+#include "shell/UserPrompts.h"
+
+#include <QLabel>
+#include <QPainter>
+#include <QScrollArea>
+#include <QShowEvent>
+#include <QVBoxLayout>
+
+namespace velmora {
+
+namespace {
+constexpr int TileSize = 20;
+} // namespace
+
+PortTile::PortTile(int index, const PortEntry &entry, QWidget *parent)
+    : QAbstractButton(parent), m_index(index), m_entry(entry)
+{
+    setObjectName(QStringLiteral("port%1").arg(index));
+    setFixedSize(TileSize, TileSize);
+    setToolTip(entry.name + u'\n' + entry.status);
+    setAccessibleName(entry.name + u' ' + entry.status);
+    setFocusPolicy(Qt::StrongFocus);
+}
+
+QColor PortTile::frameColour(const QString &status)
+{
+    if (status == QLatin1String("connected"))
+        return QColor(0x00, 0xFF, 0x00);
+    if (status == QLatin1String("notconnect"))
+        return QColor(0x00, 0x00, 0x00);
+    if (status == QLatin1String("disabled"))
+        return QColor(0xA0, 0xA0, 0xA4);
+    if (status == QLatin1String("err-disabled"))
+        return QColor(0xFF, 0x00, 0x00);
+    return QColor(0x00, 0x00, 0xFF);
+}
+
+void PortTile::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), Qt::white);
+    painter.setPen(QPen(frameColour(m_entry.status), 5));
+    painter.drawRect(0, 0, TileSize, TileSize);
+    if (m_entry.mode == QLatin1String("trunk")) {
+        painter.setPen(Qt::black);
+        painter.drawText(QRect(6, 3, TileSize - 6, TileSize - 3), Qt::AlignLeft | Qt::AlignTop, QStringLiteral("T"));
+    }
+    if (hasFocus()) {
+        painter.setPen(QPen(Qt::blue, 1, Qt::DotLine));
+        painter.drawRect(2, 2, TileSize - 5, TileSize - 5);
+    }
+}
+
+SwitchStatusWindow::SwitchStatusWindow(UserPrompts *prompts, const CredentialSource &credentials, QWidget *parent)
+    : QDialog(parent), m_prompts(prompts), m_heading(new QLabel(tr("Prvek"), this)),
+      m_boxes(new CredentialBoxes(credentials, this)), m_notice(new QLabel(this)), m_scroll(new QScrollArea(this)),
+      m_panel(new QWidget)
+{
+    setObjectName(QStringLiteral("TForm12"));
+    setWindowTitle(tr("Stav switche", "Sform12title"));
+    setModal(true);
+    setMinimumWidth(MinimumWidth);
+    setMaximumWidth(MaximumWidth);
+    resize(MaximumWidth, 278);
+    m_heading->setObjectName(QStringLiteral("Label1"));
+    QFont bold = m_heading->font();
+    bold.setBold(true);
+    m_heading->setFont(bold);
+    m_notice->setObjectName(QStringLiteral("noticeLabel"));
+    m_notice->setWordWrap(true);
+    m_scroll->setObjectName(QStringLiteral("ScrollBox1"));
+    m_scroll->setMinimumHeight(136);
+    m_scroll->setWidget(m_panel);
+    m_panel->resize(0, 0);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(m_heading);
+    layout->addWidget(m_boxes);
+    layout->addWidget(m_notice);
+    layout->addWidget(m_scroll, 1);
+
+    connect(m_boxes, &CredentialBoxes::connectRequested, this, &SwitchStatusWindow::readPorts);
+}
+
+void SwitchStatusWindow::setTarget(const QString &address, const QString &name)
+{
+    m_address = address;
+    m_name = name;
+}
+
+bool SwitchStatusWindow::isReading() const
+{
+    return m_runner && m_runner->isRunning();
+}
+
+void SwitchStatusWindow::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (!event->spontaneous())
+        m_heading->setText(m_name.isEmpty() ? m_address : m_name + QStringLiteral(" - ") + m_address);
+}
+
+void SwitchStatusWindow::done(int result)
+{
+    // Closing forgets the run: the next opening starts with an empty panel.
+    if (m_runner) {
+        m_runner->disconnect(this);
+        m_runner->cancel();
+        m_runner->deleteLater();
+        m_runner = nullptr;
+    }
+    m_boxes->connectButton()->setEnabled(true);
+    removeTiles();
+    m_answer.clear();
+    m_notice->clear();
+    QDialog::done(result);
+}
+
+void SwitchStatusWindow::removeTiles()
+{
+    qDeleteAll(m_tiles);
+    m_tiles.clear();
+    m_panel->resize(0, 0);
+}
+
+void SwitchStatusWindow::readPorts()
+{
+    if (isReading())
+        return;
+    delete m_runner;
+    m_runner = new RemoteCommandRunner(m_config, this);
+    connect(m_runner, &RemoteCommandRunner::finished, this, &SwitchStatusWindow::showAnswer);
+    m_runAddress = m_address;
+    m_notice->setText(tr("Čtu porty z %1…").arg(m_runAddress));
+    m_boxes->connectButton()->setEnabled(false);
+    m_runner->start(m_runAddress, m_boxes->user(), m_boxes->password(), QStringLiteral("sh int status"));
+}
+
+void SwitchStatusWindow::showAnswer(const RemoteAnswer &answer)
+{
+    m_boxes->connectButton()->setEnabled(true);
+    m_notice->setText(remoteAnswerNotice(answer, m_runAddress));
+    removeTiles();
+    m_answer = answer.lines;
+    const QList<PortEntry> ports = parsePortStatus(m_answer);
+    if (m_answer.size() > 1) {
+        for (int i = 0; i < ports.size(); ++i) {
+            auto *tile = new PortTile(i, ports.at(i), m_panel);
+            tile->move(20 + 35 * (i / 2), i % 2 == 0 ? 10 : 45);
+            tile->show();
+            connect(tile, &QAbstractButton::clicked, this, [this, tile] { showPortInfo(tile); });
+            m_tiles.append(tile);
+        }
+        const int columns = (int(ports.size()) + 1) / 2;
+        m_panel->resize(20 + 35 * columns + 20, 75);
+        resize(qBound(MinimumWidth, portStatusWindowWidth(int(ports.size())), MaximumWidth), height());
+    }
+    Q_EMIT portsShown(int(m_tiles.size()));
+}
+
+void SwitchStatusWindow::showPortInfo(PortTile *tile)
+{
+    m_prompts->message(this, portInfoLine(m_answer, tile->entry().name, tr("Žádné info o portu.")));
+}
+
+} // namespace velmora
