@@ -4,6 +4,7 @@
 
 #include <QMainWindow>
 
+#include <functional>
 #include <memory>
 
 class QAction;
@@ -21,6 +22,8 @@ class MapFileCommands;
 class MapTables;
 class MapView;
 class NetworkToolSet;
+class PasswordManagerDialog;
+struct CredentialSource;
 class RangePingDialog;
 class Settings;
 class UndoJournal;
@@ -92,6 +95,11 @@ public:
     void setSshCredentials(const QString &user, const QString &password);
     bool useCredentialsForSsh() const { return m_useCredentialsForSsh; }
     void setUseCredentialsForSsh(bool use) { m_useCredentialsForSsh = use; }
+    // The password manager (MainWindowVault.cpp), made on first use and kept; the SSH windows reach it and the
+    // chosen credentials through credentialSource().
+    PasswordManagerDialog *passwordManager();
+    void showPasswordManager(QObject *context, std::function<void()> whenClosed);
+    CredentialSource credentialSource();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -99,9 +107,10 @@ protected:
 private:
     void createMenus();
     void createMapMenus();
-    // Feature wiring, each in a file of its own: MainWindowEditing.cpp, MainWindowNetwork.cpp.
+    // Feature wiring, each in a file of its own: MainWindowEditing.cpp, MainWindowNetwork.cpp, MainWindowVault.cpp.
     void setupEditing();
     void setupNetworkTools();
+    void setupVault();
     void linkContextElement();
     void applyViewSettings();
     void createStatusBar();
@@ -144,6 +153,7 @@ private:
     QString m_sshUser = QStringLiteral("x");
     QString m_sshPassword = QStringLiteral("x");
     bool m_useCredentialsForSsh = false;
+    PasswordManagerDialog *m_passwordManager = nullptr;
 };
 
 // "Zoom: " with the zoom in per cent as a general number (100 % shows as 100) and "%".

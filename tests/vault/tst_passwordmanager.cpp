@@ -1,0 +1,371 @@
+#include "automation/CredentialBoxes.h"
+#include "model/MapTables.h"
+#include "shell/IniFile.h"
+#include "shell/MainWindow.h"
+#include "shell/Settings.h"
+#include "tests/support/MapFixtures.h"
+#include "tests/support/ScriptedPrompts.h"
+#include "tests/support/TestSupport.h"
+#include "vault/PasswordManagerDialog.h"
+#include "vault/PasswordVault.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDialog>
+#include <QFile>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace velmora;
+
+namespace {
+
+QStringList texts(std::initializer_list<const char *> items)
+{
+    QStringList list;
+    for (const char *item : items)
+        list << QString::fromUtf8(item);
+    return list;
+}
+
+QString iniValue(const QString &path, const char *section, const char *key)
+{
+    IniFile ini(path);
+    ini.load();
+    return ini.value(QString::fromUtf8(section), QString::fromUtf8(key));
+}
+
+// The password manager of a main window over a fresh program folder.
+struct ManagerFixture
+{
+    test::ProgramFolder folder;
+    test::ScriptedPrompts prompts;
+    std::unique_ptr<MainWindow> window;
+
+    ManagerFixture() { window = std::make_unique<MainWindow>(folder.path(), &prompts); }
+    ~ManagerFixture() { window->close(); }
+    QString iniPath() const { return folder.filePath(QStringLiteral("settings.ini")); }
+    // "Nástroje" → "Správce hesel".
+    PasswordManagerDialog *open()
+    {
+        window->findChild<QAction *>(QStringLiteral("MenuItem30"))->trigger();
+        return window->passwordManager();
+    }
+    template <typename T> T *control(const char *name) const
+    {
+        return window->passwordManager()->findChild<T *>(QLatin1String(name));
+    }
+    QPushButton *button(const char *name) const { return control<QPushButton>(name); }
+    QLineEdit *edit(const char *name) const { return control<QLineEdit>(name); }
+    QComboBox *accounts() const { return control<QComboBox>("ComboBox1"); }
+    QStringList accountList() const
+    {
+        QStringList items;
+        for (int i = 0; i < accounts()->count(); ++i)
+            items << accounts()->itemText(i);
+        return items;
+    }
+    bool accountControlsEnabled() const
+    {
+        for (const char *name : {"ComboBox1", "Edit1", "Edit2", "Edit3", "Button2", "Button3", "Button4"}) {
+            if (!control<QWidget>(name)->isEnabled())
+                return false;
+        }
+        return true;
+    }
+    // Fills the three boxes and presses "Uložit/Použít".
+    void save(const QString &name, const QString &user, const QString &password)
+    {
+        edit("Edit1")->setText(name);
+        edit("Edit2")->setText(user);
+        edit("Edit3")->setText(password);
+        button("Button4")->click();
+    }
+};
+
+// A store with a master password and accounts, as an earlier run left it.
+void prepareStore(const QString &iniPath, const QString &master)
+{
+    QFile file(iniPath);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("[Main]\nzoom=1\n[zeta]\njmeno=z\n");
+    file.close();
+    Settings settings(iniPath);
+    PasswordVault vault(settings);
+    QVERIFY(vault.create(master));
+    QVERIFY(vault.saveAccount(QStringLiteral("zeta"), QStringLiteral("zuser"), QStringLiteral("zeta heslo"), false));
+    QVERIFY(vault.saveAccount(QStringLiteral("Main"), QStringLiteral("root"), QStringLiteral("toor"), false));
+    QVERIFY(
+        vault.saveAccount(QStringLiteral("alpha"), QStringLiteral("admin"), QStringLiteral("P@ss w\"ord;1"), false));
+}
+
+} // namespace
+
+class TestPasswordManager : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void designState();
+    void firstStartCreates();
+    void unlockListsAndShowsAccounts();
+    void changeKeepsAccountsReadable();
+    void saveChoosesCredentialsForSsh();
+    void damagedAccountIsReported();
+    void credentialBoxesFollowChosenAccount();
+};
+
+void TestPasswordManager::designState()
+{
+    ManagerFixture f;
+    PasswordManagerDialog *dialog = f.open();
+    QTRY_VERIFY(dialog->isVisible());
+    QCOMPARE(dialog->windowTitle(), QStringLiteral("Správce hesel"));
+    QCOMPARE(dialog->size(), QSize(434, 240));
+    QCOMPARE(f.control<QGroupBox>("GroupBox1")->title(), QStringLiteral("Hlavní heslo"));
+    QCOMPARE(f.edit("Edit4")->text(), QStringLiteral("heslo"));
+    QCOMPARE(f.edit("Edit4")->echoMode(), QLineEdit::Password);
+    QCOMPARE(f.edit("Edit3")->echoMode(), QLineEdit::Password);
+    QCOMPARE(f.accounts()->currentText(), QStringLiteral("Název účtu"));
+    QCOMPARE(f.button("Button2")->text(), QStringLiteral("Zkopírovat"));
+    QCOMPARE(f.button("Button4")->text(), QStringLiteral("Uložit/Použít"));
+    QCOMPARE(f.control<QCheckBox>("CheckBox1")->text(), QStringLiteral("Použít i pro SSH"));
+    QVERIFY(f.control<QCheckBox>("CheckBox1")->isEnabled());
+    QVERIFY(!f.accountControlsEnabled());
+    // Esc closes the window.
+    QTest::keyClick(f.edit("Edit4"), Qt::Key_Escape);
+    QTRY_VERIFY(!dialog->isVisible());
+}
+
+void TestPasswordManager::firstStartCreates()
+{
+    ManagerFixture f;
+    {
+        QFile file(f.iniPath()); // an account section without any master password
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("[Main]\nzoom=1\n[old]\njmeno=admin\nheslo=ew2U230=\n");
+    }
+    f.open();
+    QCOMPARE(f.button("Button1")->text(), QStringLiteral("Založit"));
+    f.prompts.confirmAnswers = {false};
+    f.button("Button1")->click();
+    QCOMPARE(f.prompts.confirmations, 1);
+    QVERIFY(!f.accountControlsEnabled());
+    QCOMPARE(iniValue(f.iniPath(), "Main", "masterpassword"), QString());
+
+    // "Ano" without touching the box: its design text "heslo" becomes the master password.
+    f.prompts.confirmAnswers = {true};
+    f.button("Button1")->click();
+    QVERIFY(f.accountControlsEnabled());
+    QCOMPARE(f.button("Button1")->text(), QStringLiteral("Změnit"));
+    QVERIFY(f.accountList().isEmpty()); // the list is not filled by "Založit"
+    Settings settings(f.iniPath());
+    PasswordVault later(settings);
+    QVERIFY(later.unlock(QStringLiteral("heslo")));
+    // The old-form password of the existing account was sealed anew.
+    QVERIFY(iniValue(f.iniPath(), "old", "heslo").startsWith(QLatin1String("v2:")));
+    QCOMPARE(later.account(QStringLiteral("old")).password, QStringLiteral("cisco"));
+}
+
+void TestPasswordManager::unlockListsAndShowsAccounts()
+{
+    ManagerFixture f;
+    prepareStore(f.iniPath(), QStringLiteral("Tajné heslo 123"));
+    f.open();
+    QCOMPARE(f.button("Button1")->text(), QStringLiteral("Odemknout"));
+    f.edit("Edit4")->setText(QStringLiteral("tajné heslo 123"));
+    f.button("Button1")->click();
+    QVERIFY(!f.accountControlsEnabled()); // wrong: nothing happens, nothing is shown
+    QVERIFY(f.prompts.messages.isEmpty());
+
+    f.edit("Edit4")->setText(QStringLiteral("Tajné heslo 123"));
+    QTest::keyClick(f.edit("Edit4"), Qt::Key_Return);
+    QVERIFY(f.accountControlsEnabled());
+    QCOMPARE(f.button("Button1")->text(), QStringLiteral("Změnit"));
+    QCOMPARE(f.accountList(), texts({"zeta", "alpha"}));
+    QCOMPARE(f.accounts()->currentText(), QStringLiteral("Název účtu"));
+
+    f.accounts()->setCurrentIndex(1);
+    QCOMPARE(f.edit("Edit1")->text(), QStringLiteral("alpha"));
+    QCOMPARE(f.edit("Edit2")->text(), QStringLiteral("admin"));
+    QCOMPARE(f.edit("Edit3")->text(), QStringLiteral("P@ss w\"ord;1"));
+    f.button("Button3")->click();
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("P@ss w\"ord;1"));
+    f.button("Button2")->click();
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("admin"));
+
+    // Typing a name shows that account; "Main" is never listed but can be typed.
+    f.accounts()->setEditText(QStringLiteral("Main"));
+    QCOMPARE(f.edit("Edit2")->text(), QStringLiteral("root"));
+    QCOMPARE(f.edit("Edit3")->text(), QStringLiteral("toor"));
+    f.accounts()->setEditText(QStringLiteral("nikdo"));
+    QCOMPARE(f.edit("Edit1")->text(), QStringLiteral("nikdo"));
+    QCOMPARE(f.edit("Edit2")->text(), QStringLiteral("X"));
+    QCOMPARE(f.edit("Edit3")->text(), QString());
+
+    // Closing and reopening keeps it unlocked.
+    f.window->passwordManager()->reject();
+    f.open();
+    QVERIFY(f.accountControlsEnabled());
+}
+
+void TestPasswordManager::changeKeepsAccountsReadable()
+{
+    ManagerFixture f;
+    prepareStore(f.iniPath(), QStringLiteral("staré"));
+    f.open();
+    f.edit("Edit4")->setText(QStringLiteral("staré"));
+    f.button("Button1")->click();
+    const QString before = iniValue(f.iniPath(), "Main", "masterpassword");
+    f.edit("Edit4")->setText(QStringLiteral("nové"));
+    f.prompts.confirmAnswers = {false};
+    f.button("Button1")->click();
+    QCOMPARE(iniValue(f.iniPath(), "Main", "masterpassword"), before);
+    f.prompts.confirmAnswers = {true};
+    f.button("Button1")->click();
+    QVERIFY(iniValue(f.iniPath(), "Main", "masterpassword") != before);
+    QVERIFY(f.accountControlsEnabled());
+
+    Settings settings(f.iniPath());
+    PasswordVault later(settings);
+    QVERIFY(later.unlock(QStringLiteral("nové")));
+    QCOMPARE(later.account(QStringLiteral("alpha")).password, QStringLiteral("P@ss w\"ord;1"));
+    QCOMPARE(later.account(QStringLiteral("zeta")).password, QStringLiteral("zeta heslo"));
+}
+
+void TestPasswordManager::saveChoosesCredentialsForSsh()
+{
+    ManagerFixture f;
+    QVERIFY(f.window->startUp(QString()));
+    PasswordManagerDialog *dialog = f.open();
+    f.prompts.confirmAnswers = {true};
+    f.button("Button1")->click();
+
+    f.save(QStringLiteral("core"), QStringLiteral("admin"), QString());
+    QCOMPARE(f.prompts.messages, texts({"Je třeba něco vyplnit"}));
+    QVERIFY(dialog->isVisible());
+    QCOMPARE(iniValue(f.iniPath(), "core", "jmeno"), QString());
+
+    // Saving with "Použít i pro SSH" off still chooses the credentials.
+    f.save(QStringLiteral("core"), QStringLiteral("admin"), QStringLiteral("cisco heslo"));
+    QTRY_VERIFY(!dialog->isVisible());
+    QCOMPARE(f.window->sshUser(), QStringLiteral("admin"));
+    QCOMPARE(f.window->sshPassword(), QStringLiteral("cisco heslo"));
+    QVERIFY(!f.window->useCredentialsForSsh());
+    QCOMPARE(f.accountList(), texts({"core"}));
+    QCOMPARE(f.accounts()->currentText(), QStringLiteral("Název účtu"));
+
+    f.open();
+    f.control<QCheckBox>("CheckBox1")->setChecked(true);
+    f.save(QStringLiteral("edge"), QStringLiteral("netops"), QStringLiteral("P@ss w\"ord;1"));
+    QVERIFY(f.window->useCredentialsForSsh());
+    QCOMPARE(iniValue(f.iniPath(), "Main", "SSHpw"), QStringLiteral("1"));
+    QCOMPARE(f.accountList(), texts({"core", "edge"}));
+    QFile ini(f.iniPath());
+    QVERIFY(ini.open(QIODevice::ReadOnly));
+    const QByteArray text = ini.readAll();
+    QVERIFY(!text.contains("cisco heslo"));
+    QVERIFY(!text.contains("P@ss"));
+
+    // The context menu's "SSH" now passes the chosen account, its password only through -pwfile.
+    f.window->tables()->appendElement(
+        test::device(1, QStringLiteral("Pict0000000000000001"), 10, {}, QStringLiteral("127.0.0.5"), 300, 200));
+    QVERIFY(test::writeFakePutty(f.folder));
+    f.window->setContextElementName(QStringLiteral("Pict0000000000000001"));
+    f.window->findChild<QAction *>(QStringLiteral("MenuItem23"))->trigger();
+    QFile args(f.folder.filePath(QStringLiteral("ext/args.txt")));
+    QTRY_VERIFY(args.exists());
+    QVERIFY(args.open(QIODevice::ReadOnly));
+    const QStringList arguments = QString::fromUtf8(args.readAll()).split(u'\n', Qt::SkipEmptyParts);
+    QCOMPARE(arguments.mid(0, 4), texts({"127.0.0.5", "-l", "netops", "-pwfile"}));
+    QVERIFY(!arguments.join(u'\n').contains(QStringLiteral("P@ss")));
+    QFile password(f.folder.filePath(QStringLiteral("ext/password.txt")));
+    QTRY_VERIFY(password.size() > 0);
+    QVERIFY(password.open(QIODevice::ReadOnly));
+    QCOMPARE(password.readAll().trimmed(), QByteArray("P@ss w\"ord;1"));
+}
+
+void TestPasswordManager::damagedAccountIsReported()
+{
+    ManagerFixture f;
+    prepareStore(f.iniPath(), QStringLiteral("m"));
+    {
+        Settings settings(f.iniPath());
+        Settings::Writer writer(settings);
+        QString sealed = writer.ini().value(QStringLiteral("alpha"), QStringLiteral("heslo"));
+        sealed[12] = sealed[12] == u'A' ? u'B' : u'A';
+        writer.ini().setValue(QStringLiteral("alpha"), QStringLiteral("heslo"), sealed);
+        QVERIFY(writer.commit());
+    }
+    f.open();
+    f.edit("Edit4")->setText(QStringLiteral("m"));
+    f.button("Button1")->click();
+    f.edit("Edit3")->setText(QStringLiteral("stale"));
+    f.accounts()->setCurrentIndex(1);
+    QCOMPARE(f.edit("Edit2")->text(), QStringLiteral("admin"));
+    QCOMPARE(f.edit("Edit3")->text(), QString());
+    QCOMPARE(f.prompts.messages.size(), 1);
+    QVERIFY(f.prompts.messages.at(0).contains(QStringLiteral("„alpha“")));
+    QVERIFY(f.prompts.messages.at(0).contains(QStringLiteral("poškozené")));
+    // Saving it again with a password repairs it.
+    f.save(QStringLiteral("alpha"), QStringLiteral("admin"), QStringLiteral("nové"));
+    Settings settings(f.iniPath());
+    PasswordVault later(settings);
+    QVERIFY(later.unlock(QStringLiteral("m")));
+    QCOMPARE(later.account(QStringLiteral("alpha")).password, QStringLiteral("nové"));
+}
+
+void TestPasswordManager::credentialBoxesFollowChosenAccount()
+{
+    ManagerFixture f;
+    QDialog sshWindow(f.window.get());
+    auto *boxes = new CredentialBoxes(f.window->credentialSource(), &sshWindow);
+    QCOMPARE(boxes->userBox()->objectName(), QStringLiteral("Edit1"));
+    QCOMPARE(boxes->user(), QStringLiteral("Jméno"));
+    QCOMPARE(boxes->password(), QStringLiteral("Edit2"));
+    QCOMPARE(boxes->passwordBox()->echoMode(), QLineEdit::Password);
+    QCOMPARE(boxes->connectButton()->text(), QStringLiteral("Připojit"));
+    QCOMPARE(boxes->managerButton()->text(), QStringLiteral("Správce hesel"));
+    QSignalSpy connectRequests(boxes, &CredentialBoxes::connectRequested);
+    boxes->connectButton()->click();
+    QCOMPARE(connectRequests.size(), 1);
+
+    // No account chosen yet: the boxes keep their texts, also what the user typed.
+    sshWindow.show();
+    QCOMPARE(boxes->user(), QStringLiteral("Jméno"));
+    boxes->userBox()->setText(QStringLiteral("typed"));
+    sshWindow.hide();
+    f.window->setSshCredentials(QStringLiteral("x"), QStringLiteral("heslo"));
+    sshWindow.show();
+    QCOMPARE(boxes->user(), QStringLiteral("typed"));
+
+    // "Správce hesel" closed without choosing: unchanged.
+    boxes->managerButton()->click();
+    PasswordManagerDialog *manager = f.window->passwordManager();
+    QTRY_VERIFY(manager->isVisible());
+    manager->reject();
+    QCOMPARE(boxes->user(), QStringLiteral("typed"));
+
+    // Choosing an account in it fills the boxes when it closes.
+    boxes->managerButton()->click();
+    f.prompts.confirmAnswers = {true};
+    f.button("Button1")->click();
+    f.save(QStringLiteral("core"), QStringLiteral("admin"), QStringLiteral("cisco"));
+    QTRY_VERIFY(!manager->isVisible());
+    QCOMPARE(boxes->user(), QStringLiteral("admin"));
+    QCOMPARE(boxes->password(), QStringLiteral("cisco"));
+
+    // Shown again after the user typed over them: the chosen account comes back.
+    boxes->userBox()->setText(QStringLiteral("other"));
+    sshWindow.hide();
+    sshWindow.show();
+    QCOMPARE(boxes->user(), QStringLiteral("admin"));
+}
+
+QTEST_MAIN(TestPasswordManager)
+#include "tst_passwordmanager.moc"

@@ -1,0 +1,228 @@
+#include "vault/PasswordManagerDialog.h"
+
+#include "shell/Settings.h"
+#include "shell/UserPrompts.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+
+namespace velmora {
+
+namespace {
+
+QPushButton *makeButton(const QString &caption, const char *objectName, QWidget *parent)
+{
+    auto *button = new QPushButton(caption, parent);
+    button->setObjectName(QLatin1String(objectName));
+    button->setAutoDefault(false); // Enter acts only in the master-password box
+    return button;
+}
+
+QLineEdit *makeEdit(const char *objectName, QWidget *parent, bool masked = false)
+{
+    auto *edit = new QLineEdit(parent);
+    edit->setObjectName(QLatin1String(objectName));
+    if (masked)
+        edit->setEchoMode(QLineEdit::Password);
+    return edit;
+}
+
+} // namespace
+
+PasswordManagerDialog::PasswordManagerDialog(const Settings &settings, UserPrompts *prompts, QWidget *parent)
+    : QDialog(parent), m_settings(settings), m_prompts(prompts), m_vault(settings)
+{
+    setObjectName(QStringLiteral("TForm10"));
+    setWindowTitle(tr("Správce hesel"));
+    setFixedSize(434, 240);
+
+    auto *masterFrame = new QGroupBox(tr("Hlavní heslo"), this);
+    masterFrame->setObjectName(QStringLiteral("GroupBox1"));
+    m_master = makeEdit("Edit4", masterFrame, true);
+    m_master->setText(QStringLiteral("heslo"));
+    m_masterButton = makeButton(QString(), "Button1", masterFrame);
+    auto *masterRow = new QHBoxLayout(masterFrame);
+    masterRow->addWidget(m_master, 1);
+    masterRow->addWidget(m_masterButton);
+
+    m_accounts = new QComboBox(this);
+    m_accounts->setObjectName(QStringLiteral("ComboBox1"));
+    m_accounts->setEditable(true);
+    m_accounts->setInsertPolicy(QComboBox::NoInsert);
+    m_accounts->setEditText(tr("Název účtu"));
+    m_name = makeEdit("Edit1", this);
+    m_user = makeEdit("Edit2", this);
+    m_password = makeEdit("Edit3", this, true);
+    m_copyUser = makeButton(tr("Zkopírovat"), "Button2", this);
+    m_copyPassword = makeButton(tr("Zkopírovat"), "Button3", this);
+    m_save = makeButton(tr("Uložit/Použít"), "Button4", this);
+    m_useForSsh = new QCheckBox(tr("Použít i pro SSH"), this);
+    m_useForSsh->setObjectName(QStringLiteral("CheckBox1"));
+    m_useForSsh->setChecked(m_settings.readBool(SettingKeys::SshPw));
+
+    auto *accountGrid = new QGridLayout;
+    accountGrid->addWidget(m_accounts, 0, 1);
+    accountGrid->addWidget(new QLabel(tr("Název účtu"), this), 1, 0);
+    accountGrid->addWidget(m_name, 1, 1);
+    accountGrid->addWidget(new QLabel(tr("Jméno"), this), 2, 0);
+    accountGrid->addWidget(m_user, 2, 1);
+    accountGrid->addWidget(m_copyUser, 2, 2);
+    accountGrid->addWidget(new QLabel(tr("Heslo"), this), 3, 0);
+    accountGrid->addWidget(m_password, 3, 1);
+    accountGrid->addWidget(m_copyPassword, 3, 2);
+    auto *bottom = new QHBoxLayout;
+    bottom->addWidget(m_useForSsh);
+    bottom->addStretch(1);
+    bottom->addWidget(m_save);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(masterFrame);
+    layout->addLayout(accountGrid);
+    layout->addLayout(bottom);
+
+    for (QWidget *control :
+         {static_cast<QWidget *>(m_accounts), static_cast<QWidget *>(m_name), static_cast<QWidget *>(m_user),
+          static_cast<QWidget *>(m_password), static_cast<QWidget *>(m_copyUser),
+          static_cast<QWidget *>(m_copyPassword), static_cast<QWidget *>(m_save)})
+        control->setEnabled(false);
+    setMasterAction(m_vault.state() == PasswordVault::State::NoMaster ? MasterAction::Create : MasterAction::Unlock);
+
+    connect(m_masterButton, &QPushButton::clicked, this, &PasswordManagerDialog::masterAction);
+    connect(m_master, &QLineEdit::returnPressed, this, &PasswordManagerDialog::masterAction);
+    connect(m_accounts, &QComboBox::currentTextChanged, this, &PasswordManagerDialog::showAccount);
+    connect(m_save, &QPushButton::clicked, this, &PasswordManagerDialog::saveAccount);
+    connect(m_copyUser, &QPushButton::clicked, this, [this] {
+        m_user->selectAll();
+        m_user->copy();
+    });
+    connect(m_copyPassword, &QPushButton::clicked, this,
+            [this] { QGuiApplication::clipboard()->setText(m_password->text()); });
+}
+
+void PasswordManagerDialog::start()
+{
+    // Modal to the whole program, also over the SSH window that opened it, without a local event loop.
+    setWindowModality(Qt::ApplicationModal);
+    show();
+    activateWindow();
+    m_master->setFocus();
+}
+
+void PasswordManagerDialog::setMasterAction(MasterAction action)
+{
+    m_action = action;
+    switch (action) {
+    case MasterAction::Create:
+        m_masterButton->setText(tr("Založit"));
+        break;
+    case MasterAction::Unlock:
+        m_masterButton->setText(tr("Odemknout"));
+        break;
+    case MasterAction::Change:
+        m_masterButton->setText(tr("Změnit"));
+        break;
+    }
+}
+
+template <typename Step> bool PasswordManagerDialog::busy(Step step)
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    QString error;
+    const bool done = step(&error);
+    QApplication::restoreOverrideCursor();
+    if (!error.isEmpty())
+        m_prompts->message(this, tr("Nastavení nelze uložit do souboru settings.ini: %1").arg(error));
+    return done;
+}
+
+void PasswordManagerDialog::masterAction()
+{
+    const QString master = m_master->text();
+    switch (m_action) {
+    case MasterAction::Change:
+        if (m_prompts->confirm(this, tr("Změnit"),
+                               tr("Chcete změnit vyplněné heslo jako hlavní heslo pro odemknutí správce hesel?")))
+            busy([&](QString *error) { return m_vault.change(master, error); });
+        return;
+    case MasterAction::Create:
+        if (m_prompts->confirm(this, tr("Založit"),
+                               tr("Chcete nastavit vyplněné heslo jako hlavní heslo pro odemknutí správce hesel?")) &&
+            busy([&](QString *error) { return m_vault.create(master, error); }))
+            becomeUnlocked();
+        return;
+    case MasterAction::Unlock:
+        // A wrong password changes nothing and says nothing; the user may try again.
+        if (busy([&](QString *error) { return m_vault.unlock(master, error); })) {
+            becomeUnlocked();
+            addAccounts(m_accounts->currentText());
+        }
+        return;
+    }
+}
+
+void PasswordManagerDialog::becomeUnlocked()
+{
+    for (QWidget *control :
+         {static_cast<QWidget *>(m_accounts), static_cast<QWidget *>(m_name), static_cast<QWidget *>(m_user),
+          static_cast<QWidget *>(m_password), static_cast<QWidget *>(m_copyUser),
+          static_cast<QWidget *>(m_copyPassword), static_cast<QWidget *>(m_save)})
+        control->setEnabled(true);
+    setMasterAction(MasterAction::Change);
+}
+
+void PasswordManagerDialog::showAccount(const QString &name)
+{
+    if (m_vault.state() != PasswordVault::State::Unlocked)
+        return;
+    const PasswordVault::Account account = m_vault.account(name);
+    m_name->setText(name);
+    m_user->setText(account.user);
+    m_password->setText(account.password);
+    if (account.damaged)
+        m_prompts->message(this, tr("Uložené heslo účtu „%1“ je poškozené (soubor settings.ini byl zřejmě upraven "
+                                    "ručně) a nelze ho přečíst. Zadejte heslo znovu a účet uložte.")
+                                     .arg(name));
+}
+
+void PasswordManagerDialog::saveAccount()
+{
+    const QString name = m_name->text();
+    const QString user = m_user->text();
+    const QString password = m_password->text();
+    if (name.isEmpty() || user.isEmpty() || password.isEmpty()) {
+        m_prompts->message(this, tr("Je třeba něco vyplnit"));
+        return;
+    }
+    const bool useForSsh = m_useForSsh->isChecked();
+    if (!busy([&](QString *error) { return m_vault.saveAccount(name, user, password, useForSsh, error); }))
+        return;
+    Q_EMIT useForSshChanged(useForSsh);
+    {
+        const QSignalBlocker quiet(m_accounts);
+        m_accounts->clear();
+    }
+    addAccounts(tr("Název účtu"));
+    Q_EMIT credentialsChosen(user, password);
+    accept();
+}
+
+void PasswordManagerDialog::addAccounts(const QString &shownText)
+{
+    // Filling the list must neither show an account nor replace the text in the box.
+    const QSignalBlocker quiet(m_accounts);
+    m_accounts->addItems(m_vault.accountNames());
+    m_accounts->setCurrentIndex(-1);
+    m_accounts->setEditText(shownText);
+}
+
+} // namespace velmora

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "vault/PasswordVault.h"
+
+#include <QDialog>
+
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+
+namespace velmora {
+
+class Settings;
+class UserPrompts;
+
+// "Správce hesel": the master password, then the accounts of the password store. Created once and only hidden,
+// so once unlocked it stays unlocked until the program ends. Saving an account also chooses it for SSH.
+class PasswordManagerDialog : public QDialog
+{
+    Q_OBJECT
+public:
+    PasswordManagerDialog(const Settings &settings, UserPrompts *prompts, QWidget *parent = nullptr);
+
+    const PasswordVault &vault() const { return m_vault; }
+    // Shows the window modally without blocking the caller.
+    void start();
+
+Q_SIGNALS:
+    // "Uložit/Použít": the account's user name and password become the chosen SSH credentials.
+    void credentialsChosen(const QString &user, const QString &password);
+    // "Uložit/Použít" also stores the state of "Použít i pro SSH".
+    void useForSshChanged(bool use);
+
+private:
+    enum class MasterAction { Create, Unlock, Change };
+
+    void masterAction();
+    void showAccount(const QString &name);
+    void saveAccount();
+    void becomeUnlocked();
+    void addAccounts(const QString &shownText);
+    void setMasterAction(MasterAction action);
+    // Runs a slow master-password step (Argon2) under a busy cursor.
+    template <typename Step> bool busy(Step step);
+
+    const Settings &m_settings;
+    UserPrompts *m_prompts;
+    PasswordVault m_vault;
+    MasterAction m_action = MasterAction::Create;
+
+    QLineEdit *m_master = nullptr;         // Edit4
+    QPushButton *m_masterButton = nullptr; // Button1
+    QComboBox *m_accounts = nullptr;       // ComboBox1
+    QLineEdit *m_name = nullptr;           // Edit1
+    QLineEdit *m_user = nullptr;           // Edit2
+    QLineEdit *m_password = nullptr;       // Edit3
+    QPushButton *m_copyUser = nullptr;     // Button2
+    QPushButton *m_copyPassword = nullptr; // Button3
+    QPushButton *m_save = nullptr;         // Button4
+    QCheckBox *m_useForSsh = nullptr;      // CheckBox1
+};
+
+} // namespace velmora
