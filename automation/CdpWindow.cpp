@@ -14,8 +14,8 @@
 
 namespace velmora {
 
-CdpWindow::CdpWindow(MapTables *tables, UndoJournal *journal, UserPrompts *prompts,
-                     const CredentialSource &credentials, QWidget *parent)
+CdpWindow::CdpWindow(MapTables *tables, UndoJournal *journal, UserPrompts *prompts, const CredentialSource &credentials,
+                     QWidget *parent)
     : QDialog(parent), m_tables(tables), m_journal(journal), m_prompts(prompts),
       m_heading(new QLabel(tr("Prvek"), this)), m_boxes(new CredentialBoxes(credentials, this)),
       m_links(new QPlainTextEdit(this)), m_proposals(new QListWidget(this)),
@@ -78,8 +78,8 @@ void CdpWindow::showEvent(QShowEvent *event)
     QDialog::showEvent(event);
     if (event->spontaneous())
         return;
-    m_heading->setText(m_target.name.isEmpty() ? m_target.address : m_target.name + QStringLiteral(" - ") +
-                                                                         m_target.address);
+    m_heading->setText(m_target.name.isEmpty() ? m_target.address
+                                               : m_target.name + QStringLiteral(" - ") + m_target.address);
     if (!isReading()) {
         m_proposals->clear();
         m_proposalData.clear();

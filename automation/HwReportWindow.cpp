@@ -110,7 +110,8 @@ void HwReportWindow::deviceAnswered(int id, const QList<RemoteAnswer> &answers)
 {
     const RemoteAnswer answer = answers.value(0);
     m_answers.insert(id, answer.lines);
-    const auto element = std::find_if(m_elements.cbegin(), m_elements.cend(), [id](const Element &e) { return e.id == id; });
+    const auto element =
+        std::find_if(m_elements.cbegin(), m_elements.cend(), [id](const Element &e) { return e.id == id; });
     const QString notice = remoteAnswerNotice(answer, element != m_elements.cend() ? element->ip : QString());
     if (!notice.isEmpty()) {
         m_notices.append(notice);

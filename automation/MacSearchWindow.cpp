@@ -20,9 +20,8 @@ namespace velmora {
 
 MacSearchWindow::MacSearchWindow(MapTables *tables, const CredentialSource &credentials, QWidget *parent)
     : QDialog(parent), m_tables(tables), m_walk(new DeviceWalk(RunnerConfig{}, this)),
-      m_boxes(new CredentialBoxes(credentials, this)), m_heading(new QLabel(this)),
-      m_filter(new QLineEdit(this)), m_find(new QPushButton(tr("Najít"), this)),
-      m_progress(new QProgressBar(this)),
+      m_boxes(new CredentialBoxes(credentials, this)), m_heading(new QLabel(this)), m_filter(new QLineEdit(this)),
+      m_find(new QPushButton(tr("Najít"), this)), m_progress(new QProgressBar(this)),
       m_table(makeTextTable(this,
                             {QStringLiteral("hostname"), QStringLiteral("IP"), QStringLiteral("vlan"),
                              QStringLiteral("port"), QStringLiteral("MAC")},
@@ -157,8 +156,7 @@ void MacSearchWindow::deviceAnswered(int index, const QList<RemoteAnswer> &answe
             m_notices.append(notice);
     }
     m_notice->setText(joinNotices(m_notices));
-    const QList<MacRow> rows =
-        macRowsFromAnswers(sw, answers.value(0).lines, answers.value(1).lines, m_hubMode);
+    const QList<MacRow> rows = macRowsFromAnswers(sw, answers.value(0).lines, answers.value(1).lines, m_hubMode);
     m_rowsByIndex.insert(index, rows);
     // Rows appear as their switch answers; the final sort orders them.
     const int first = m_table->rowCount();

@@ -167,9 +167,9 @@ void ElementDialog::fill(const Element &record)
     m_filling = true;
     const bool text = record.isText();
     m_hostnameLabel->setText(text ? tr("Text:") : tr("Hostname:"));
-    for (QWidget *w :
-         std::initializer_list<QWidget *>{m_ipLabel, m_urlLabel, m_hostnameEdit, m_ipEdit, m_urlEdit, m_kindCombo,
-                                          m_captionBox, m_deleteButton, m_openUrlButton, m_linksButton, m_sshButton, m_cdpButton})
+    for (QWidget *w : std::initializer_list<QWidget *>{m_ipLabel, m_urlLabel, m_hostnameEdit, m_ipEdit, m_urlEdit,
+                                                       m_kindCombo, m_captionBox, m_deleteButton, m_openUrlButton,
+                                                       m_linksButton, m_sshButton, m_cdpButton})
         w->setVisible(!text);
     for (QWidget *w : std::initializer_list<QWidget *>{m_textEdit, m_fontLabel, m_fontSizeCombo})
         w->setVisible(text);

@@ -62,6 +62,7 @@ MainWindow::MainWindow(const QString &programDir, UserPrompts *prompts, QWidget 
     setupEditing();
     setupNetworkTools();
     setupVault();
+    setupDevices();
 }
 
 MainWindow::~MainWindow() = default;

@@ -111,6 +111,7 @@ private:
     void setupEditing();
     void setupNetworkTools();
     void setupVault();
+    void setupDevices(); // MainWindowDevices.cpp
     void linkContextElement();
     void applyViewSettings();
     void createStatusBar();
