@@ -1,0 +1,338 @@
+#include "automation/CdpWindow.h"
+#include "automation/CredentialBoxes.h"
+#include "automation/HwReportWindow.h"
+#include "automation/MacSearchWindow.h"
+#include "automation/SwitchStatusWindow.h"
+#include "model/MapTables.h"
+#include "model/UndoJournal.h"
+#include "tests/support/MapFixtures.h"
+#include "tests/support/ScriptedPrompts.h"
+#include "tests/support/TestSshd.h"
+#include "tests/support/TestSupport.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTableWidget>
+#include <QTest>
+
+using namespace velmora;
+using test::device;
+
+namespace {
+
+constexpr int AnswerWait = 60000;
+
+CredentialSource noChosenCredentials()
+{
+    CredentialSource source;
+    source.chosen = [] { return std::pair{QStringLiteral("x"), QStringLiteral("x")}; };
+    return source;
+}
+
+void logIn(CredentialBoxes *boxes)
+{
+    boxes->userBox()->setText(test::TestSshd::user());
+    boxes->passwordBox()->setText(test::TestSshd::password());
+}
+
+QStringList tableRows(const QTableWidget *table)
+{
+    QStringList rows;
+    for (int r = 0; r < table->rowCount(); ++r) {
+        QStringList cells;
+        for (int c = 0; c < table->columnCount(); ++c)
+            cells << (table->item(r, c) ? table->item(r, c)->text() : QString());
+        rows << cells.join(u'|');
+    }
+    return rows;
+}
+
+} // namespace
+
+// Each window against a real plink and a real sshd on 127.0.0.1 that answers with recorded device outputs.
+class DeviceWindowsTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanupTestCase();
+    void cdpProposesAndAccepts();
+    void switchStatusTiles();
+    void hwReportSavesCsv();
+    void macSearchRowsFilterAndHub();
+    void macSearchStopKeepsRows();
+    void changedHostKeyIsReported(); // last: it gives the server a new key
+
+private:
+    RunnerConfig config() const;
+
+    test::TestSshd m_sshd;
+    QString m_whyNot;
+    bool m_running = false;
+    std::unique_ptr<test::ProgramFolder> m_folder;
+    std::unique_ptr<MapTables> m_tables;
+    UndoJournal m_journal;
+    test::ScriptedPrompts m_prompts;
+};
+
+void DeviceWindowsTest::initTestCase()
+{
+    m_folder = std::make_unique<test::ProgramFolder>();
+    const QString script = m_folder->filePath(u"fingerprint.sh"_qs);
+    QVERIFY(QFile::copy(QStringLiteral(VELMORA_PROGRAM_DIR "/fingerprint.sh"), script));
+    QVERIFY(QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    m_running = m_sshd.start(&m_whyNot);
+}
+
+void DeviceWindowsTest::init()
+{
+    if (!m_running)
+        QSKIP(qPrintable(m_whyNot));
+    m_tables = std::make_unique<MapTables>();
+    QVERIFY(m_tables->create(m_folder->filePath(u"Data"_qs)));
+    m_journal.clear();
+    m_prompts.messages.clear();
+}
+
+void DeviceWindowsTest::cleanupTestCase()
+{
+    m_sshd.stop();
+}
+
+RunnerConfig DeviceWindowsTest::config() const
+{
+    RunnerConfig c;
+    c.programDir = m_folder->path();
+    c.fingerprintBudgetMs = 30000; // a loaded machine must not cut a healthy answer
+    c.clientBudgetMs = 30000;
+    c.port = m_sshd.port();
+    return c;
+}
+
+void DeviceWindowsTest::cdpProposesAndAccepts()
+{
+    QVERIFY(m_sshd.setAnswerFile(u"sh cdp neigh detail"_qs, u"cdp-neighbors-detail/c2960-c3825-vmware-vios.txt"_qs));
+    QVERIFY(m_tables->appendElement(device(1, u"PictA"_qs, KindSwitch, u"access1"_qs, u"127.0.0.1"_qs)));
+    QVERIFY(m_tables->appendElement(device(2, u"PictB"_qs, KindSwitch, u"desktop-switch"_qs, u"10.1.1.2"_qs)));
+    CdpWindow window(m_tables.get(), &m_journal, &m_prompts, noChosenCredentials());
+    window.setRunnerConfig(config());
+    window.setTarget(u"127.0.0.1"_qs, u"access1"_qs);
+    window.show();
+    QCOMPARE(window.findChild<QLabel *>(u"Label1"_qs)->text(), u"access1 - 127.0.0.1"_qs);
+    logIn(window.credentialBoxes());
+    QTest::mouseClick(window.credentialBoxes()->connectButton(), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!window.isReading(), AnswerWait);
+    QCOMPARE(window.noticeLabel()->text(), QString());
+    QCOMPARE(window.linkList()->toPlainText().split(u'\n').first(),
+             u"GigabitEthernet1/0/16-----------desktop-switch(10.1.1.2) - GigabitEthernet0/1"_qs);
+    QListWidget *proposals = window.proposalList();
+    QCOMPARE(proposals->count(), 3);
+    QCOMPARE(proposals->item(0)->text(), u"ce-router 10.1.1.1 přidat prvek včetně propojů"_qs);
+    QCOMPARE(proposals->item(0)->checkState(), Qt::Unchecked);
+
+    QSignalSpy changed(&window, &CdpWindow::mapChanged);
+    proposals->item(0)->setCheckState(Qt::Checked);
+    QTest::mouseClick(window.acceptButton(), Qt::LeftButton);
+    QVERIFY(!window.isVisible());
+    QCOMPARE(changed.size(), 1);
+    QCOMPARE(m_tables->elementCount(), 3);
+    const int router = m_tables->elementIdByIp(u"10.1.1.1"_qs);
+    QCOMPARE(m_tables->elementById(router)->prvek, int(KindSwitch)); // "Router Switch IGMP"
+    const QList<Link> links = m_tables->linksOwnedBy(router);
+    QCOMPARE(links.size(), 1);
+    QCOMPARE(links.first().idCile, 1);
+    QCOMPARE(links.first().intloc + u' ' + links.first().intrem, u"GigabitEthernet0/0 GigabitEthernet1/0/22"_qs);
+    QCOMPARE(m_journal.count(), 1);
+
+    // Opening again starts empty.
+    window.show();
+    QCOMPARE(window.proposalList()->count(), 0);
+    QVERIFY(window.linkList()->toPlainText().isEmpty());
+}
+
+void DeviceWindowsTest::switchStatusTiles()
+{
+    QVERIFY(m_sshd.setAnswerFile(u"sh int status"_qs, u"interfaces-status/c3750-mixed-statuses.txt"_qs));
+    SwitchStatusWindow window(&m_prompts, noChosenCredentials());
+    window.setRunnerConfig(config());
+    window.setTarget(u"127.0.0.1"_qs, QString());
+    window.show();
+    QCOMPARE(window.findChild<QLabel *>(u"Label1"_qs)->text(), u"127.0.0.1"_qs);
+    logIn(window.credentialBoxes());
+    QSignalSpy shown(&window, &SwitchStatusWindow::portsShown);
+    for (int run = 1; run <= 2; ++run) {
+        QTest::mouseClick(window.credentialBoxes()->connectButton(), Qt::LeftButton);
+        QVERIFY(shown.wait(AnswerWait));
+    }
+    const QList<PortTile *> tiles = window.tiles();
+    QCOMPARE(tiles.size(), 22); // the second run replaced the first
+    QCOMPARE(window.findChildren<PortTile *>().size(), 22);
+    QCOMPARE(tiles.at(0)->objectName(), u"port0"_qs);
+    QCOMPARE(tiles.at(0)->pos(), QPoint(20, 10));
+    QCOMPARE(tiles.at(3)->pos(), QPoint(55, 45));
+    QCOMPARE(tiles.at(0)->toolTip(), u"Gi1/0/1\nnotconnect"_qs);
+    QCOMPARE(window.width(), SwitchStatusWindow::MinimumWidth);
+
+    // Colours by state; "T" only on the trunk.
+    const auto pixel = [](PortTile *tile, QPoint at) { return tile->grab().toImage().pixelColor(at); };
+    const auto tileOf = [&](const QString &name) {
+        return *std::find_if(tiles.begin(), tiles.end(), [&](PortTile *t) { return t->entry().name == name; });
+    };
+    QCOMPARE(pixel(tileOf(u"Gi1/0/2"_qs), {1, 1}), QColor(0x00, 0xFF, 0x00));
+    QCOMPARE(pixel(tileOf(u"Gi1/0/1"_qs), {1, 1}), QColor(0x00, 0x00, 0x00));
+    QCOMPARE(pixel(tileOf(u"Gi1/0/16"_qs), {1, 1}), QColor(0xFF, 0x00, 0x00));
+    QCOMPARE(pixel(tileOf(u"Gi1/0/17"_qs), {1, 1}), QColor(0xA0, 0xA0, 0xA4));
+    const QImage trunk = tileOf(u"Po1"_qs)->grab().toImage();
+    const QImage access = tileOf(u"Gi1/0/2"_qs)->grab().toImage();
+    QVERIFY(trunk != access);
+    QCOMPARE(access.pixelColor(10, 10), QColor(Qt::white));
+
+    QTest::mouseClick(tileOf(u"Gi1/0/5"_qs), Qt::LeftButton);
+    QCOMPARE(m_prompts.messages.last(),
+             u"Gi1/0/5   Dashed-Name        connected    1000       a-full a-1000 10/100/1000BaseTX"_qs);
+
+    // Closing removes the tiles; the next opening shows an empty panel.
+    window.reject();
+    QVERIFY(window.tiles().isEmpty());
+    QTRY_COMPARE(window.findChildren<PortTile *>().size(), 0);
+}
+
+void DeviceWindowsTest::hwReportSavesCsv()
+{
+    QVERIFY(m_sshd.setAnswerFile(u"sh inv"_qs, u"inventory/c3640-blank-pid.txt"_qs));
+    QVERIFY(m_tables->appendElement(device(1, u"Pict1"_qs, KindSwitch, u"sw-b"_qs, u"127.0.0.1"_qs)));
+    QVERIFY(m_tables->appendElement(device(2, u"Pict2"_qs, KindRouter, u"R1"_qs, QString())));
+    QVERIFY(m_tables->appendElement(device(3, u"Pict3"_qs, KindSwitch, u"SW-A"_qs, u"127.0.0.1"_qs)));
+    QVERIFY(m_tables->appendElement(device(4, u"Pict4"_qs, KindPc, u"pc"_qs, u"127.0.0.1"_qs)));
+    HwReportWindow window(m_tables.get(), &m_prompts, noChosenCredentials());
+    window.setRunnerConfig(config());
+    window.setSessions(2);
+    window.show();
+    logIn(window.credentialBoxes());
+    QSignalSpy ready(&window, &HwReportWindow::reportReady);
+    QTest::mouseClick(window.credentialBoxes()->connectButton(), Qt::LeftButton);
+    QVERIFY(ready.wait(AnswerWait));
+    QCOMPARE(window.table()->rowCount(), 9);
+    QCOMPARE(window.progressBar()->value(), window.progressBar()->maximum());
+
+    const QString path = m_folder->filePath(u"report.csv"_qs);
+    m_prompts.saveNames = {path};
+    QTest::mouseClick(window.saveButton(), Qt::LeftButton);
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    // The running description goes on from sw-b into SW-A, as the walk reads the switches in table order.
+    const QByteArray module = ",NM-1FE-TX=,127.0.0.1,7720321,OneportFastethernetTX\r\n";
+    QCOMPARE(file.readAll(), QByteArray("hostname,model,IP,SN,Popis\r\n"
+                                        "R1,\" \",,\" \",\" \"\r\n"
+                                        "SW-A,,127.0.0.1,FF1045C5,3640chassis\r\n") +
+                                 "SW-A" + module + "SW-A" + module + "SW-A" + module +
+                                 "sw-b,,127.0.0.1,FF1045C5,3640chassis\r\n" + "sw-b" + module + "sw-b" + module +
+                                 "sw-b" + module);
+}
+
+void DeviceWindowsTest::macSearchRowsFilterAndHub()
+{
+    QVERIFY(m_sshd.setAnswerFile(u"sh int status"_qs, u"interfaces-status/c3750-mixed-statuses.txt"_qs));
+    QVERIFY(m_sshd.setAnswerFile(u"sh mac address-table"_qs, u"mac-address-table/c2960-with-total.txt"_qs));
+    QVERIFY(m_tables->appendElement(device(1, u"Pict1"_qs, KindSwitch, u"b-sw"_qs, u"127.0.0.1"_qs)));
+    QVERIFY(m_tables->appendElement(device(2, u"Pict2"_qs, KindSwitch, u"A-sw"_qs, u"127.0.0.1"_qs)));
+    QVERIFY(m_tables->appendElement(device(3, u"Pict3"_qs, KindRouter, u"r"_qs, u"127.0.0.1"_qs)));
+    MacSearchWindow window(m_tables.get(), noChosenCredentials());
+    window.setRunnerConfig(config());
+    window.setMode(false, false, QString(), QString());
+    window.show();
+    QCOMPARE(window.windowTitle(), u"Hledat MAC"_qs);
+    QVERIFY(!window.heading()->isVisible());
+    logIn(window.credentialBoxes());
+    QSignalSpy ended(&window, &MacSearchWindow::searchEnded);
+    QTest::mouseClick(window.credentialBoxes()->connectButton(), Qt::LeftButton);
+    QCOMPARE(window.credentialBoxes()->connectButton()->text(), u"Stop"_qs);
+    QVERIFY(ended.wait(AnswerWait));
+    QCOMPARE(window.statusPanel()->text(), u"Dokončeno"_qs);
+    QCOMPARE(window.credentialBoxes()->connectButton()->text(), u"Připojit"_qs);
+    const QStringList rows = tableRows(window.table());
+    QCOMPARE(rows.size(), 16);
+    QCOMPARE(rows.first(), u"A-sw|127.0.0.1|2|Gi1/0/7|c869.cd54.1f71"_qs);
+    QCOMPARE(rows.at(8), u"b-sw|127.0.0.1|2|Gi1/0/7|c869.cd54.1f71"_qs);
+
+    window.filterBox()->setText(u"FCEC"_qs);
+    QTest::keyClick(window.filterBox(), Qt::Key_A); // typing alone does not filter
+    QCOMPARE(window.table()->rowCount(), 16);
+    window.filterBox()->setText(u"fcec"_qs);
+    QTest::keyClick(window.filterBox(), Qt::Key_Return);
+    QCOMPARE(window.table()->rowCount(), 6);
+    window.filterBox()->clear();
+    QTest::mouseClick(window.findButton(), Qt::LeftButton);
+    QCOMPARE(window.table()->rowCount(), 16);
+
+    // Hub mode for the one switch b-sw: Gi1/0/41 carries two addresses.
+    window.reject();
+    window.setMode(true, true, u"127.0.0.1"_qs, u"b-sw"_qs);
+    window.show();
+    QCOMPARE(window.windowTitle(), u"Hledat HUB"_qs);
+    QCOMPARE(window.table()->rowCount(), 0);
+    QVERIFY(window.heading()->isVisible());
+    QCOMPARE(window.heading()->text(), u"b-sw"_qs);
+    QTest::mouseClick(window.credentialBoxes()->connectButton(), Qt::LeftButton);
+    QVERIFY(ended.wait(AnswerWait));
+    QCOMPARE(
+        tableRows(window.table()),
+        (QStringList{u"A-sw|127.0.0.1|2|Gi1/0/41|fca1.831b.8ba9"_qs, u"A-sw|127.0.0.1|2|Gi1/0/41|fcec.da80.0af9"_qs,
+                     u"b-sw|127.0.0.1|2|Gi1/0/41|fca1.831b.8ba9"_qs, u"b-sw|127.0.0.1|2|Gi1/0/41|fcec.da80.0af9"_qs}));
+    window.reject();
+}
+
+void DeviceWindowsTest::macSearchStopKeepsRows()
+{
+    m_sshd.setAnswer(u"sh int status"_qs, "Gi0/1 connected trunk\r\n", 0);
+    m_sshd.setAnswer(u"sh mac address-table"_qs, "  10    0011.2233.4455    DYNAMIC     Gi0/5\r\n", 2000);
+    for (int i = 1; i <= 4; ++i)
+        QVERIFY(
+            m_tables->appendElement(device(i, u"Pict%1"_qs.arg(i), KindSwitch, u"sw%1"_qs.arg(i), u"127.0.0.1"_qs)));
+    MacSearchWindow window(m_tables.get(), noChosenCredentials());
+    window.setRunnerConfig(config());
+    window.setSessions(1);
+    window.setMode(false, false, QString(), QString());
+    window.show();
+    logIn(window.credentialBoxes());
+    QSignalSpy ended(&window, &MacSearchWindow::searchEnded);
+    QTest::mouseClick(window.credentialBoxes()->connectButton(), Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(window.progressBar()->value(), 1, AnswerWait);
+    // Coming back to the window meanwhile neither clears nor stops the search.
+    window.hide();
+    window.show();
+    QVERIFY(window.isSearching());
+    QCOMPARE(window.table()->rowCount(), 1);
+    QTest::mouseClick(window.credentialBoxes()->connectButton(), Qt::LeftButton);
+    QCOMPARE(ended.size(), 1);
+    QVERIFY(!window.isSearching());
+    QCOMPARE(tableRows(window.table()), QStringList{u"sw1|127.0.0.1|10|Gi0/5|0011.2233.4455"_qs});
+    QCOMPARE(window.statusPanel()->text(), u"Dokončeno"_qs);
+    window.reject();
+}
+
+void DeviceWindowsTest::changedHostKeyIsReported()
+{
+    QVERIFY(m_sshd.changeHostKey());
+    QVERIFY(m_tables->appendElement(device(1, u"PictA"_qs, KindSwitch, u"access1"_qs, u"127.0.0.1"_qs)));
+    CdpWindow window(m_tables.get(), &m_journal, &m_prompts, noChosenCredentials());
+    window.setRunnerConfig(config());
+    window.setTarget(u"127.0.0.1"_qs, u"access1"_qs);
+    window.show();
+    logIn(window.credentialBoxes());
+    QTest::mouseClick(window.credentialBoxes()->connectButton(), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!window.isReading(), AnswerWait);
+    QCOMPARE(m_prompts.messages, QStringList{u"Nic nenalezeno nebo se nedá na prvek připojit."_qs});
+    QVERIFY(window.noticeLabel()->text().contains(u"127.0.0.1"_qs));
+}
+
+QTEST_MAIN(DeviceWindowsTest)
+#include "tst_devicewindows.moc"
