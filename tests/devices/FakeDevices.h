@@ -29,3 +29,24 @@ inline bool writeFakePlink(const QString &programDir, const char *delaySeconds)
 }
 
 } // namespace velmora::test
+
+namespace velmora::test {
+
+// Puts a stand-in "ext/plink" into a program folder that prints the file answers[command] for the command it is
+// given (its last argument), and nothing for other commands. It talks to no network at all.
+inline bool writeScriptedPlink(const QString &programDir, const QList<std::pair<QString, QString>> &answers)
+{
+    QDir(programDir).mkpath(QStringLiteral("ext"));
+    QFile script(QDir(programDir).filePath(QStringLiteral("ext/plink")));
+    if (!script.open(QIODevice::WriteOnly))
+        return false;
+    QByteArray text = "#!/bin/sh\nfor a in \"$@\"; do cmd=\"$a\"; done\ncase \"$cmd\" in\n";
+    for (const auto &[command, file] : answers)
+        text += "'" + command.toUtf8() + "') cat '" + file.toUtf8() + "' ;;\n";
+    text += "esac\n";
+    script.write(text);
+    script.close();
+    return script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+} // namespace velmora::test
