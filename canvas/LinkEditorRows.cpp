@@ -62,7 +62,7 @@ QList<LinkRow> linkRowsOf(const MapTables &tables, int ownId)
 
 bool isValidInterfaceName(const QString &name)
 {
-    return !name.contains(u' ') && !name.contains(u'-');
+    return !name.contains(u' ') && !name.contains(u'-') && !name.contains(u';');
 }
 
 QString forbiddenInterfaceMessage()

@@ -41,7 +41,7 @@ std::optional<int> linkKindCodeOf(const QString &name);
 // Every link of the element: its own links in table order, then the links pointing at it in table order.
 QList<LinkRow> linkRowsOf(const MapTables &tables, int ownId);
 
-// Interface names are packed into "-"-separated lists in the map file, whose lines split at spaces.
+// Interface names are packed into "-"-separated lists in the map file, whose lines split at spaces and ";".
 bool isValidInterfaceName(const QString &name);
 QString forbiddenInterfaceMessage();
 

@@ -169,11 +169,15 @@ void MapView::updateScrollRange()
 
 QString MapView::placeElement(int kind)
 {
-    if (!m_tables || !m_tables->isOpen() || m_tables->elementCount() >= PaletteElementLimit)
+    if (!m_tables || !m_tables->isOpen())
         return {};
     const bool text = kind == KindText;
     Element element;
     element.id = newElementId(*m_tables);
+    if (element.id == 0) {
+        Q_EMIT mapFull();
+        return {};
+    }
     element.jmeno = newElementName(text);
     const QPoint place = palettePlacement(view());
     element.x = place.x();

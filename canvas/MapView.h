@@ -20,8 +20,6 @@ class MapView : public QWidget
 {
     Q_OBJECT
 public:
-    static constexpr int PaletteElementLimit = 255;
-
     MapView(MapTables *tables, UndoJournal *journal, const QString &programDir, QWidget *parent = nullptr);
 
     MapCanvas *canvas() const { return m_canvas; }
@@ -51,7 +49,7 @@ public:
     void wheelZoom(bool forward);
 
     // A palette click: a new element of this kind (KindText for a text) near the top-left of the visible map.
-    // Returns the new element's name, "" when nothing was added.
+    // Returns the new element's name, "" when nothing was added (mapFull() when no ID is left).
     QString placeElement(int kind);
 
     // "Vrátit zpět": takes back the newest journal entry.
@@ -71,6 +69,8 @@ Q_SIGNALS:
     void zoomStatusChanged(const QString &text);
     // The map was edited here; the main window sets Modified and its "*".
     void mapEdited();
+    // A palette click found every element ID taken: nothing was added, and the main window says so.
+    void mapFull();
     // The mouse is over this map position; status panel 1 shows it.
     void mapPositionChanged(const QPoint &position);
 

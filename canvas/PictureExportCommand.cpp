@@ -3,8 +3,11 @@
 #include "canvas/ElementDialogMessage.h"
 #include "canvas/PictureExportImage.h"
 
+#include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QMessageBox>
+#include <QPushButton>
 
 namespace velmora {
 
@@ -38,17 +41,40 @@ bool PictureExportCommand::exportTo(const QString &typedName, const QString &cho
         showDialogMessage(m_window, unknownPictureTypeMessage(QFileInfo(typedName).fileName()));
         return false;
     }
+    if (target->path == typedName || !QFileInfo::exists(target->path))
+        return write(*target);
+
+    auto *question = new QMessageBox(QMessageBox::Question, QApplication::applicationName(),
+                                     tr("Soubor %1 již existuje. Chcete ho nahradit?").arg(target->path),
+                                     QMessageBox::NoButton, m_window);
+    question->setObjectName(QStringLiteral("pictureOverwriteQuestion"));
+    question->setAttribute(Qt::WA_DeleteOnClose);
+    question->setWindowModality(m_window ? Qt::WindowModal : Qt::ApplicationModal);
+    QPushButton *yes = question->addButton(tr("Ano"), QMessageBox::YesRole);
+    QPushButton *no = question->addButton(tr("Ne"), QMessageBox::NoRole);
+    question->setDefaultButton(no);
+    question->setEscapeButton(no);
+    connect(question, &QMessageBox::finished, this, [this, question, yes, target = *target] {
+        if (question->clickedButton() == yes)
+            write(target);
+    });
+    question->open();
+    return false;
+}
+
+bool PictureExportCommand::write(const PictureExportTarget &target)
+{
     const QImage picture = composeExportPicture(m_grabVisibleMap(), m_webAddress ? m_webAddress() : QString());
     QString error;
     if (picture.isNull()) {
-        showDialogMessage(m_window, tr("Obrázek nelze uložit do souboru %1: mapa není zobrazena.").arg(target->path));
+        showDialogMessage(m_window, tr("Obrázek nelze uložit do souboru %1: mapa není zobrazena.").arg(target.path));
         return false;
     }
-    if (!writeExportPicture(picture, *target, &error)) {
+    if (!writeExportPicture(picture, target, &error)) {
         showDialogMessage(m_window, error);
         return false;
     }
-    Q_EMIT exported(target->path);
+    Q_EMIT exported(target.path);
     return true;
 }
 

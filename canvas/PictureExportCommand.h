@@ -10,6 +10,8 @@ class QWidget;
 
 namespace velmora {
 
+struct PictureExportTarget;
+
 // "Soubor" -> "Export": asks for a file name and saves the visible map with its two caption lines as JPEG,
 // BMP or PNG. The map is provided by the canvas, the web address by the settings, each read at export time.
 class PictureExportCommand : public QObject
@@ -26,6 +28,8 @@ public:
     void start();
     // Saves the picture under the typed name with the file type chosen in the dialog (one of
     // pictureExportFilters(), or empty). Problems are shown as messages. True when a file was written.
+    // When the type's extension had to be added and a file of that name exists, nothing is written yet: a question
+    // asks first (the dialog asked only about the name as typed), and "Ano" writes it.
     bool exportTo(const QString &typedName, const QString &chosenFilter);
 
 Q_SIGNALS:
@@ -33,6 +37,8 @@ Q_SIGNALS:
     void exported(const QString &path);
 
 private:
+    bool write(const PictureExportTarget &target);
+
     QWidget *m_window;
     MapGrabber m_grabVisibleMap;
     WebAddressSource m_webAddress;

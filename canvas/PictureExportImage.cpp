@@ -1,5 +1,7 @@
 #include "canvas/PictureExportImage.h"
 
+#include "model/FileErrorReason.h"
+
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QFontMetrics>
@@ -108,13 +110,14 @@ bool writeExportPicture(const QImage &picture, const PictureExportTarget &target
         if (writer.write(picture)) {
             if (file.commit())
                 return true;
-            reason = file.errorString();
+            reason = fileErrorReason(file.error(), file.errorString());
         } else {
-            reason = writer.errorString();
+            reason = file.error() != QFileDevice::NoError ? fileErrorReason(file.error(), file.errorString())
+                                                          : tr("obrázek nelze zakódovat");
             file.cancelWriting();
         }
     } else {
-        reason = file.errorString();
+        reason = fileErrorReason(file.error(), file.errorString());
     }
     if (error)
         *error = tr("Obrázek nelze uložit do souboru %1: %2").arg(target.path, reason);

@@ -1,5 +1,7 @@
 #include "model/MapFile.h"
 
+#include "model/FileErrorReason.h"
+#include "model/MapFileText.h"
 #include "model/MapTables.h"
 
 #include <QCoreApplication>
@@ -9,7 +11,6 @@
 #include <QHash>
 #include <QSaveFile>
 #include <QSet>
-#include <QVarLengthArray>
 
 #include <algorithm>
 #include <array>
@@ -56,77 +57,9 @@ QString tr(const char *text)
     return QCoreApplication::translate("MapFile", text);
 }
 
-// Host names and IP addresses keep the file's columns intact through the stored marks for space and line break.
-QString encodeCaption(const QString &value)
+QString tooLargeReason()
 {
-    QString out = value;
-    out.replace(u' ', u'¬');
-    out.replace(u"\r\n"_s, u"|"_s);
-    out.replace(u'\n', u'|');
-    out.replace(u'\r', u'|');
-    return out;
-}
-
-// A web address stays equivalent when its separators are percent-encoded, and no longer splits the line.
-QString encodeUrl(const QString &value)
-{
-    QString out;
-    out.reserve(value.size());
-    for (QChar c : value) {
-        switch (c.unicode()) {
-        case ' ':
-            out += u"%20"_s;
-            break;
-        case ';':
-            out += u"%3B"_s;
-            break;
-        case '\r':
-            out += u"%0D"_s;
-            break;
-        case '\n':
-            out += u"%0A"_s;
-            break;
-        default:
-            out += c;
-        }
-    }
-    return out;
-}
-
-bool needsCaptionEncoding(const QString &value)
-{
-    for (QChar c : value) {
-        if (c == u' ' || c == u'\r' || c == u'\n')
-            return true;
-    }
-    return false;
-}
-
-bool needsUrlEncoding(const QString &value)
-{
-    for (QChar c : value) {
-        if (c == u' ' || c == u';' || c == u'\r' || c == u'\n')
-            return true;
-    }
-    return false;
-}
-
-void appendText(QByteArray &out, const QString &value)
-{
-    // Most map texts are ASCII; those skip the temporary UTF-8 copy.
-    const QChar *chars = value.constData();
-    const qsizetype size = value.size();
-    for (qsizetype i = 0; i < size; ++i) {
-        if (chars[i].unicode() >= 0x80) {
-            out += value.toUtf8();
-            return;
-        }
-    }
-    const qsizetype start = out.size();
-    out.resize(start + size);
-    char *target = out.data() + start;
-    for (qsizetype i = 0; i < size; ++i)
-        target[i] = char(chars[i].unicode());
+    return tr("soubor je větší než 512 MB, takže nemůže být mapou");
 }
 
 void appendNumber(QByteArray &out, int value)
@@ -164,22 +97,38 @@ std::optional<int> parseWholeNumber(QByteArrayView text)
     return int(value);
 }
 
-// Splits at every single character sep (an empty text gives one empty piece), as the list columns need.
-using Pieces = QVarLengthArray<QByteArrayView, 8>;
-
-Pieces splitView(QByteArrayView text, char sep)
+// The entries of a "-"-separated link list, taken one at a time so that a hostile list costs nothing until used.
+// Entry k (from 1) is the k-th piece after a "-"; whatever stands before the first "-" is no entry.
+class ListCursor
 {
-    Pieces pieces;
-    qsizetype start = 0;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text[i] == sep) {
-            pieces.append(text.sliced(start, i - start));
-            start = i + 1;
-        }
+public:
+    explicit ListCursor(QByteArrayView list)
+    {
+        const qsizetype dash = list.indexOf('-');
+        m_more = dash >= 0;
+        if (m_more)
+            m_rest = list.sliced(dash + 1);
     }
-    pieces.append(text.sliced(start));
-    return pieces;
-}
+
+    // The next entry; nothing once the list has no more.
+    std::optional<QByteArrayView> next()
+    {
+        if (!m_more)
+            return std::nullopt;
+        const qsizetype dash = m_rest.indexOf('-');
+        if (dash < 0) {
+            m_more = false;
+            return m_rest;
+        }
+        const QByteArrayView entry = m_rest.first(dash);
+        m_rest = m_rest.sliced(dash + 1);
+        return entry;
+    }
+
+private:
+    QByteArrayView m_rest;
+    bool m_more = false;
+};
 
 bool isBlank(QByteArrayView line)
 {
@@ -244,9 +193,9 @@ struct Parser
         const QString name = QString::fromLatin1(ColumnNames[column - 1]);
         if (value.isEmpty())
             return stop(line, column,
-                        tr("Chyba na řádku %1 ve sloupci %2 (%3): chybí celé číslo.").arg(line).arg(column).arg(name));
+                        tr("na řádku %1 ve sloupci %2 (%3) chybí celé číslo").arg(line).arg(column).arg(name));
         return stop(line, column,
-                    tr("Chyba na řádku %1 ve sloupci %2 (%3): „%4“ není celé číslo.")
+                    tr("na řádku %1 ve sloupci %2 (%3) je „%4“ místo celého čísla")
                         .arg(line)
                         .arg(column)
                         .arg(name, shortened(value)));
@@ -264,68 +213,73 @@ struct Parser
 
     bool readLine(QByteArrayView text, int line)
     {
+        using mapfiletext::Column;
         const LineReader reader(text);
         Element e;
         if (!number(reader, line, ColId, e.id))
             return false;
-        e.jmeno = QString::fromUtf8(reader.column(ColJmeno));
+        e.jmeno = mapfiletext::read(reader.column(ColJmeno), Column::Name);
         int propojeIndex = 0;
         if (!number(reader, line, ColX, e.x) || !number(reader, line, ColY, e.y) ||
             !number(reader, line, ColPrvek, e.prvek))
             return false;
-        e.hostname = QString::fromUtf8(reader.column(ColHostname));
-        e.ip = QString::fromUtf8(reader.column(ColIp));
+        e.hostname = mapfiletext::read(reader.column(ColHostname), Column::Caption);
+        e.ip = mapfiletext::read(reader.column(ColIp), Column::Caption);
         if (!number(reader, line, ColNadpis, e.nadpis) || !number(reader, line, ColPropojeIndex, propojeIndex))
             return false;
-        e.url = QString::fromUtf8(reader.column(ColUrl));
+        e.url = mapfiletext::read(reader.column(ColUrl), Column::Url);
         e.show = false;
         e.presnapoloha = true;
 
         // ID and Jmeno identify an element everywhere, so a repeated one cannot be taken in.
         if (ids.contains(e.id))
             return stop(line, ColId,
-                        tr("Chyba na řádku %1 ve sloupci 1 (ID): prvek s ID %2 už v mapě je.").arg(line).arg(e.id));
+                        tr("na řádku %1 ve sloupci 1 (ID) je ID %2, které už má jiný prvek").arg(line).arg(e.id));
         if (e.jmeno.isEmpty())
-            return stop(line, ColJmeno, tr("Chyba na řádku %1 ve sloupci 2 (Jmeno): chybí jméno prvku.").arg(line));
+            return stop(line, ColJmeno, tr("na řádku %1 ve sloupci 2 (Jmeno) chybí jméno prvku").arg(line));
         if (names.contains(e.jmeno))
             return stop(line, ColJmeno,
-                        tr("Chyba na řádku %1 ve sloupci 2 (Jmeno): prvek se jménem „%2“ už v mapě je.")
+                        tr("na řádku %1 ve sloupci 2 (Jmeno) je jméno „%2“, které už má jiný prvek")
                             .arg(line)
                             .arg(shortened(reader.column(ColJmeno))));
         ids.insert(e.id);
         names.insert(e.jmeno);
 
-        const Pieces targets = splitView(reader.column(ColPropoje), '-');
-        const Pieces locals = splitView(reader.column(ColIntLoc), '-');
-        const Pieces remotes = splitView(reader.column(ColIntRem), '-');
-        const Pieces kinds = splitView(reader.column(ColTypPropoje), '-');
+        ListCursor targets(reader.column(ColPropoje));
+        ListCursor locals(reader.column(ColIntLoc));
+        ListCursor remotes(reader.column(ColIntRem));
+        ListCursor kinds(reader.column(ColTypPropoje));
 
         // The count is what was actually read: a shorter list lowers it, and a broken entry ends the element.
         bool ok = true;
         int read = 0;
         for (int k = 1; k <= propojeIndex; ++k) {
-            if (k >= targets.size() || targets.at(k).isEmpty())
+            const std::optional<QByteArrayView> target = targets.next();
+            const std::optional<QByteArrayView> local = locals.next();
+            const std::optional<QByteArrayView> remote = remotes.next();
+            const std::optional<QByteArrayView> kind = kinds.next();
+            if (!target || target->isEmpty())
                 break;
             Link link;
             link.id = e.id;
-            const std::optional<int> target = parseWholeNumber(targets.at(k));
-            if (!target) {
-                ok = badNumber(line, ColPropoje, targets.at(k));
+            const std::optional<int> targetId = parseWholeNumber(*target);
+            if (!targetId) {
+                ok = badNumber(line, ColPropoje, *target);
                 break;
             }
-            link.idCile = *target;
-            if (k < kinds.size() && !kinds.at(k).isEmpty()) {
-                const std::optional<int> kind = parseWholeNumber(kinds.at(k));
-                if (!kind) {
-                    ok = badNumber(line, ColTypPropoje, kinds.at(k));
+            link.idCile = *targetId;
+            if (kind && !kind->isEmpty()) {
+                const std::optional<int> kindCode = parseWholeNumber(*kind);
+                if (!kindCode) {
+                    ok = badNumber(line, ColTypPropoje, *kind);
                     break;
                 }
-                link.typ = *kind;
+                link.typ = *kindCode;
             }
-            if (k < locals.size())
-                link.intloc = QString::fromUtf8(locals.at(k));
-            if (k < remotes.size())
-                link.intrem = QString::fromUtf8(remotes.at(k));
+            if (local)
+                link.intloc = mapfiletext::read(*local, Column::Interface);
+            if (remote)
+                link.intrem = mapfiletext::read(*remote, Column::Interface);
             result.links.append(link);
             ++read;
         }
@@ -334,6 +288,34 @@ struct Parser
         return ok;
     }
 };
+
+// Reads the whole file, checking every read; the buffer grows with what actually arrives.
+bool readWholeFile(QFile &file, QByteArray &content, QString *reason)
+{
+    constexpr qint64 Chunk = qint64(1) << 20;
+    content.clear();
+    content.reserve(qsizetype(std::clamp<qint64>(file.size(), 0, MaxFileSize) + 1));
+    for (;;) {
+        if (content.size() > MaxFileSize) {
+            *reason = tooLargeReason();
+            return false;
+        }
+        if (content.capacity() == content.size())
+            content.reserve(content.capacity() + std::max<qsizetype>(content.capacity() / 2, Chunk));
+        const qsizetype start = content.size();
+        const qsizetype room = std::min<qsizetype>(content.capacity() - start, Chunk);
+        content.resize(start + room);
+        const qint64 got = file.read(content.data() + start, room);
+        if (got < 0) {
+            content.clear();
+            *reason = fileErrorReason(file.error(), file.errorString());
+            return false;
+        }
+        content.resize(start + qsizetype(got));
+        if (got == 0)
+            return true;
+    }
+}
 
 } // namespace
 
@@ -345,6 +327,7 @@ QByteArray mapFileHeader()
 
 QByteArray formatMapFile(const QList<Element> &elements, const QList<Link> &links)
 {
+    using mapfiletext::Column;
     // Link positions grouped by owner, table order kept inside each group.
     QList<qsizetype> byOwner(links.size());
     for (qsizetype i = 0; i < links.size(); ++i)
@@ -379,15 +362,15 @@ QByteArray formatMapFile(const QList<Element> &elements, const QList<Link> &link
             targets += '-';
             appendNumber(targets, int(l.idCile));
             locals += '-';
-            appendText(locals, l.intloc);
+            mapfiletext::append(locals, l.intloc, Column::Interface);
             remotes += '-';
-            appendText(remotes, l.intrem);
+            mapfiletext::append(remotes, l.intrem, Column::Interface);
             kinds += '-';
             appendNumber(kinds, int(l.typ));
         }
         appendNumber(out, int(e.id));
         out += "; ";
-        appendText(out, e.jmeno);
+        mapfiletext::append(out, e.jmeno, Column::Name);
         out += "; ";
         appendNumber(out, int(e.x));
         out += "; ";
@@ -395,9 +378,9 @@ QByteArray formatMapFile(const QList<Element> &elements, const QList<Link> &link
         out += "; ";
         appendNumber(out, int(e.prvek));
         out += "; ";
-        appendText(out, needsCaptionEncoding(e.hostname) ? encodeCaption(e.hostname) : e.hostname);
+        mapfiletext::append(out, e.hostname, Column::Caption);
         out += "; ";
-        appendText(out, needsCaptionEncoding(e.ip) ? encodeCaption(e.ip) : e.ip);
+        mapfiletext::append(out, e.ip, Column::Caption);
         out += "; ";
         appendNumber(out, int(e.nadpis));
         out += "; ";
@@ -410,7 +393,7 @@ QByteArray formatMapFile(const QList<Element> &elements, const QList<Link> &link
         out += "; ";
         out += remotes;
         out += "; ";
-        appendText(out, needsUrlEncoding(e.url) ? encodeUrl(e.url) : e.url);
+        mapfiletext::append(out, e.url, Column::Url);
         out += "; ";
         out += kinds;
         out += "; ; ; ; ; \r\n";
@@ -420,16 +403,9 @@ QByteArray formatMapFile(const QList<Element> &elements, const QList<Link> &link
 
 MapParseResult parseMapFile(const QByteArray &content)
 {
+    // The lists grow with what is read; nothing is reserved from counts a hostile file could inflate.
     Parser parser;
     const qsizetype size = content.size();
-    // One element per line at most; reserving avoids regrowing large lists.
-    qsizetype expected = content.count('\n');
-    if (expected == 0)
-        expected = content.count('\r');
-    parser.result.elements.reserve(expected);
-    parser.result.links.reserve(expected);
-    parser.ids.reserve(expected);
-    parser.names.reserve(expected);
     const char *data = content.constData();
     qsizetype pos = 0;
     int lineNumber = 0;
@@ -456,11 +432,24 @@ MapParseResult parseMapFile(const QByteArray &content)
 
 bool saveMapFile(const MapTables &tables, const QString &path, QString *error)
 {
-    const QByteArray content = formatMapFile(tables.elements(), tables.links());
+    const QString shownPath = QDir::toNativeSeparators(path);
+    QList<Element> elements;
+    QList<Link> links;
+    QString storeError;
+    // A map that cannot be read whole is never written: the old file stays.
+    if (!tables.readMap(elements, links, &storeError)) {
+        if (error)
+            *error = tr("Mapu nelze uložit do souboru „%1“: tabulky mapy nelze přečíst.").arg(shownPath);
+        return false;
+    }
+    const QByteArray content = formatMapFile(elements, links);
+    elements.clear();
+    links.clear();
     QSaveFile file(path);
     auto fail = [&] {
         if (error)
-            *error = tr("Soubor „%1“ nelze uložit: %2").arg(QDir::toNativeSeparators(path), file.errorString());
+            *error = tr("Mapu nelze uložit do souboru „%1“: %2.")
+                         .arg(shownPath, fileErrorReason(file.error(), file.errorString()));
         file.cancelWriting();
         return false;
     };
@@ -468,55 +457,52 @@ bool saveMapFile(const MapTables &tables, const QString &path, QString *error)
         return fail();
     if (file.write(content) != content.size())
         return fail();
-    if (!file.commit()) {
-        if (error)
-            *error = tr("Soubor „%1“ nelze uložit: %2").arg(QDir::toNativeSeparators(path), file.errorString());
-        return false;
-    }
+    if (!file.commit())
+        return fail();
     return true;
 }
 
 MapLoadResult loadMapFile(MapTables &tables, const QString &path)
 {
     MapLoadResult result;
+    const QString shownPath = QDir::toNativeSeparators(path);
+    auto refuse = [&](MapLoadResult::Status status, const QString &reason) {
+        result.status = status;
+        result.message = tr("Mapu ze souboru „%1“ nelze otevřít: %2.").arg(shownPath, reason);
+        return result;
+    };
     const QFileInfo info(path);
     if (!info.exists() || info.isDir()) {
         result.status = MapLoadResult::FileMissing;
         result.message = tr("Soubor nelze otevřít.");
         return result;
     }
-    if (info.size() > MaxFileSize) {
-        result.status = MapLoadResult::Unreadable;
-        result.message = tr("Soubor „%1“ je příliš velký na to, aby byl mapou.").arg(QDir::toNativeSeparators(path));
-        return result;
-    }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        result.status = MapLoadResult::Unreadable;
-        result.message = tr("Soubor „%1“ nelze přečíst: %2").arg(QDir::toNativeSeparators(path), file.errorString());
-        return result;
-    }
-    const QByteArray content = file.readAll();
-    file.close();
+    if (info.size() > MaxFileSize)
+        return refuse(MapLoadResult::Unreadable, tooLargeReason());
 
-    const MapParseResult parsed = parseMapFile(content);
-    QString storeError;
-    if (!tables.replaceAll(parsed.elements, parsed.links, &storeError)) {
-        result.status = MapLoadResult::Unreadable;
-        result.message =
-            tr("Mapu ze souboru „%1“ nelze uložit do tabulek: %2").arg(QDir::toNativeSeparators(path), storeError);
-        return result;
+    // The whole file is read and checked before the tables are touched, so a bad file leaves the map as it was.
+    QByteArray content;
+    {
+        QFile file(path);
+        QString reason;
+        if (!file.open(QIODevice::ReadOnly))
+            return refuse(MapLoadResult::Unreadable, fileErrorReason(file.error(), file.errorString()));
+        if (!readWholeFile(file, content, &reason))
+            return refuse(MapLoadResult::Unreadable, reason);
     }
-    result.elementCount = int(parsed.elements.size());
-    result.linkCount = int(parsed.links.size());
-    if (parsed.ok()) {
-        result.status = MapLoadResult::Loaded;
-    } else {
-        result.status = MapLoadResult::StoppedOnError;
-        result.message = parsed.error;
+    MapParseResult parsed = parseMapFile(content);
+    content = QByteArray();
+    if (!parsed.ok()) {
         result.errorLine = parsed.errorLine;
         result.errorColumn = parsed.errorColumn;
+        return refuse(MapLoadResult::Damaged, parsed.error);
     }
+    QString storeError;
+    if (!tables.replaceAll(parsed.elements, parsed.links, &storeError))
+        return refuse(MapLoadResult::StoreFailed, tr("mapu nelze zapsat do pracovních tabulek"));
+    result.status = MapLoadResult::Loaded;
+    result.elementCount = int(parsed.elements.size());
+    result.linkCount = int(parsed.links.size());
     return result;
 }
 

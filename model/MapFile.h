@@ -28,19 +28,22 @@ struct MapParseResult
     bool ok() const { return error.isEmpty(); }
 };
 
-// Reads as much of the content as is sound; stops at the first value that cannot be taken and says where.
+// Reads the content up to the first value that cannot be taken; error then says where and what is wrong.
 MapParseResult parseMapFile(const QByteArray &content);
 
 // Writes the map through a temporary file that replaces path only when complete, so a failure keeps the old file.
+// A map that cannot be read from the tables is not written. error is one sentence naming the file and the reason.
 bool saveMapFile(const MapTables &tables, const QString &path, QString *error = nullptr);
 
 struct MapLoadResult
 {
+    // Only Loaded changes the tables; every other outcome leaves the map as it was.
     enum Status {
-        Loaded,         // the whole file is in the tables
-        StoppedOnError, // the tables hold what was read before a bad value; message says where
-        FileMissing,    // nothing changed
-        Unreadable,     // nothing changed
+        Loaded,      // the whole file is in the tables
+        Damaged,     // a value cannot be read; message names the file, line, column and what is wrong
+        FileMissing, // "Soubor nelze otevřít."
+        Unreadable,  // the file cannot be read (or is too large); message names the file and the reason
+        StoreFailed, // the tables refused the map
     };
     Status status = FileMissing;
     QString message;
@@ -50,10 +53,9 @@ struct MapLoadResult
     int linkCount = 0;
 
     bool ok() const { return status == Loaded; }
-    bool tablesReplaced() const { return status == Loaded || status == StoppedOnError; }
 };
 
-// Replaces the tables' content with the file's map.
+// Replaces the tables' content with the file's map when the whole file could be read.
 MapLoadResult loadMapFile(MapTables &tables, const QString &path);
 
 } // namespace velmora

@@ -2,6 +2,7 @@
 
 #include "model/SqliteBulk.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -14,6 +15,7 @@
 #include <atomic>
 #include <functional>
 #include <unordered_map>
+#include <vector>
 
 namespace velmora {
 
@@ -227,6 +229,11 @@ struct MapTables::Store
 
     bool insertElement(const Element &e, int propojeIndex)
     {
+        // 0 is what a full map's ID allocator answers, never an element's ID.
+        if (e.id == 0) {
+            lastError = tr("Prvek nemá ID.");
+            return false;
+        }
         QSqlQuery *q = query(u"INSERT INTO prvek ("_s + ElementColumns + u") VALUES "_s + valuesList(12, 1));
         if (!q)
             return false;
@@ -652,6 +659,35 @@ int MapTables::deleteLinksBetween(int a, int b)
     return removed;
 }
 
+bool MapTables::readMap(QList<Element> &elements, QList<Link> &links, QString *error) const
+{
+    elements.clear();
+    links.clear();
+    QString reason;
+    if (!d->open)
+        reason = tr("Tabulky mapy nejsou otevřené.");
+    else if (sqlitebulk::readElements(d->db(), elements, &reason) && sqlitebulk::readLinks(d->db(), links, &reason))
+        return true;
+    elements.clear();
+    links.clear();
+    d->lastError = reason;
+    if (error)
+        *error = reason;
+    return false;
+}
+
+QList<int> MapTables::elementIds() const
+{
+    QList<int> ids;
+    QSqlQuery *q = d->open ? d->query(u"SELECT ID FROM prvek"_s) : nullptr;
+    if (q && d->exec(q)) {
+        while (q->next())
+            ids.append(q->value(0).toInt());
+        q->finish();
+    }
+    return ids;
+}
+
 bool MapTables::replaceAll(const QList<Element> &elements, const QList<Link> &links, QString *error)
 {
     if (!d->open) {
@@ -678,20 +714,32 @@ bool MapTables::replaceAll(const QList<Element> &elements, const QList<Link> &li
 
 int newElementId(const MapTables &tables)
 {
-    constexpr int Limit = 32000;
-    // Random draws find a free ID at once on any real map; the scan only ends the search on a full table.
-    for (int attempt = 0; attempt < 1000; ++attempt) {
-        const int id = int(QRandomGenerator::global()->bounded(1, Limit));
+    // Random draws find a free ID at once on any real map; only a nearly full map needs the list of taken IDs.
+    for (int attempt = 0; attempt < 200; ++attempt) {
+        const int id = int(QRandomGenerator::global()->bounded(1, MaxElementId + 1));
         if (!tables.elementExistsById(id))
             return id;
     }
-    const int start = int(QRandomGenerator::global()->bounded(1, Limit));
-    for (int step = 0; step < Limit - 1; ++step) {
-        const int id = 1 + (start - 1 + step) % (Limit - 1);
-        if (!tables.elementExistsById(id))
-            return id;
+    std::vector<bool> taken(MaxElementId + 1, false);
+    for (int id : tables.elementIds()) {
+        if (id >= 1 && id <= MaxElementId)
+            taken[id] = true;
     }
-    return 0;
+    QList<int> free;
+    for (int id = 1; id <= MaxElementId; ++id) {
+        if (!taken[id])
+            free.append(id);
+    }
+    if (free.isEmpty())
+        return 0;
+    return free.at(qsizetype(QRandomGenerator::global()->bounded(quint32(free.size()))));
+}
+
+QString mapFullMessage()
+{
+    return QCoreApplication::translate("MapTables",
+                                       "Mapa je plná: všech 31 999 čísel prvků je obsazeno, další prvek už nelze "
+                                       "přidat.");
 }
 
 QString newElementName(bool text)

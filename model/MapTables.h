@@ -68,6 +68,11 @@ public:
     int deleteLinksBetween(int a, int b);
 
     // --- bulk -----------------------------------------------------------------------------------------------
+    // Both tables whole, in insertion order; false (with the reason) when either cannot be read, so a caller
+    // never takes a failed read for an empty map.
+    bool readMap(QList<Element> &elements, QList<Link> &links, QString *error = nullptr) const;
+    // Every element ID, in no particular order.
+    QList<int> elementIds() const;
     // Replaces both tables' content in one transaction (the map file reader uses it).
     bool replaceAll(const QList<Element> &elements, const QList<Link> &links, QString *error = nullptr);
 
@@ -80,8 +85,13 @@ private:
     std::unique_ptr<Store> d;
 };
 
-// New identity of an element: a random free ID in 1..31999 and a name "Pict"/"Label" + 16 hex digits.
+// Element IDs run from 1 to this; a map that uses all of them is full.
+inline constexpr int MaxElementId = 31999;
+
+// New identity of an element: a random free ID in 1..MaxElementId, or 0 when the map is full (every caller
+// then adds nothing and shows mapFullMessage()), and a name "Pict"/"Label" + 16 hex digits.
 int newElementId(const MapTables &tables);
+QString mapFullMessage();
 QString newElementName(bool text);
 
 // Splits at every occurrence of separator; the piece after the last separator is always kept.

@@ -41,8 +41,10 @@ UndoOutcome restoreElement(MapTables &tables, const UndoEntry &entry)
     // Another element may have been given the old ID meanwhile; the links then follow a fresh one.
     if (oldId <= 0 || tables.elementExistsById(oldId)) {
         e.id = newElementId(tables);
-        if (e.id == 0)
+        if (e.id == 0) {
+            outcome.mapFull = true;
             return outcome;
+        }
     }
     QList<Link> links = entry.links;
     for (Link &link : links) {
@@ -182,6 +184,10 @@ UndoOutcome UndoJournal::undoNewest(MapTables &tables)
         m_entries.removeLast();
         announce(couldUndo);
     }
+    if (outcome.done)
+        Q_EMIT undone();
+    if (outcome.mapFull)
+        Q_EMIT undoRefusedMapFull();
     return outcome;
 }
 

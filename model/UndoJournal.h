@@ -39,6 +39,7 @@ struct UndoOutcome
     QString kind;         // its kind
     QString removedName;  // "pridat prvek": Jmeno of the element that was removed ("" if it was gone already)
     QString restoredName; // "smazat prvek": the new Jmeno the element came back under
+    bool mapFull = false; // "smazat prvek" needed a new ID and the map has none left; the entry stays
 };
 
 // The undo journal of the main window: newest entry last, at most Capacity entries (the oldest is dropped).
@@ -69,6 +70,10 @@ public:
 Q_SIGNALS:
     // The journal went from empty to not empty or back; the "Vrátit zpět" command follows it.
     void canUndoChanged(bool canUndo);
+    // undoNewest() took an entry back: the map changed, so it has unsaved changes.
+    void undone();
+    // undoNewest() could not bring a deleted element back because the map is full.
+    void undoRefusedMapFull();
 
 private:
     void announce(bool couldUndo);

@@ -22,6 +22,10 @@ RangeHostsAdded addRangeHosts(MapTables &tables, const QStringList &addresses, i
     for (const QString &address : std::as_const(queue)) {
         Element element;
         element.id = newElementId(tables);
+        if (element.id == 0) {
+            outcome.mapFull = true;
+            break;
+        }
         element.jmeno = newElementName(false);
         element.x = 200;
         element.y = 40;

@@ -10,8 +10,9 @@ class MapTables;
 
 struct RangeHostsAdded
 {
-    QList<int> ids;      // new elements, in the order of the addresses; each needs a "pridat prvek" entry
-    QStringList refused; // addresses already on the map (or twice in the list); one message per line
+    QList<int> ids;       // new elements, in the order of the addresses; each needs a "pridat prvek" entry
+    QStringList refused;  // addresses already on the map (or twice in the list); one message per line
+    bool mapFull = false; // the map ran out of IDs: the remaining addresses were not added (mapFullMessage())
 };
 
 // Adds one device of the given kind per address, unplaced at (200, 40) so that the next redraw places it.

@@ -168,6 +168,11 @@ void RangePingDialog::addTicked()
     const RangeHostsAdded outcome = addRangeHosts(*m_tables, ticked, m_kind->currentData().toInt());
     if (!outcome.ids.isEmpty())
         Q_EMIT elementsAdded(outcome.ids);
+    if (outcome.mapFull) {
+        auto *box = new QMessageBox(QMessageBox::Information, windowTitle(), mapFullMessage(), QMessageBox::Ok, this);
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->open();
+    }
     showRefused(outcome.refused);
 }
 

@@ -18,11 +18,7 @@ struct IniFile::Data
     Data() { ini.SetSpaces(false); } // "key=value", as other tools write the file
 };
 
-IniFile::IniFile(QString path)
-    : m_path(std::move(path))
-    , d(std::make_unique<Data>())
-{
-}
+IniFile::IniFile(QString path) : m_path(std::move(path)), d(std::make_unique<Data>()) {}
 
 IniFile::~IniFile() = default;
 
@@ -37,7 +33,13 @@ bool IniFile::load(QString *error)
             *error = file.errorString();
         return false;
     }
+    // A read that fails part-way must not pass for a short file: saving it would drop the rest.
     const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
     if (d->ini.LoadData(bytes.constData(), size_t(bytes.size())) < 0) {
         if (error)
             *error = QStringLiteral("invalid ini data");
@@ -55,8 +57,8 @@ bool IniFile::save(QString *error) const
         return false;
     }
     QSaveFile file(m_path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(text.data(), qint64(text.size())) != qint64(text.size())
-        || !file.commit()) {
+    if (!file.open(QIODevice::WriteOnly) || file.write(text.data(), qint64(text.size())) != qint64(text.size()) ||
+        !file.commit()) {
         if (error)
             *error = file.errorString();
         return false;

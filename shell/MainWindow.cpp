@@ -53,6 +53,17 @@ MainWindow::MainWindow(const QString &programDir, UserPrompts *prompts, QWidget 
         m_mapView->canvas()->clearSelection();
         m_mapView->resetView();
     });
+    // The map named on the command line is shown at the zoom kept in settings.ini.
+    connect(m_fileCommands, &MapFileCommands::mapOpenedAtStart, this, [this] {
+        m_journal->clear();
+        m_mapView->canvas()->clearSelection();
+        m_mapView->redrawMap();
+    });
+    // An undo changes the map; a full map refuses to take elements back or add new ones, and says so.
+    connect(m_journal, &UndoJournal::undone, m_document, &DocumentState::markModified);
+    const auto sayMapFull = [this] { m_prompts->message(this, mapFullMessage()); };
+    connect(m_journal, &UndoJournal::undoRefusedMapFull, this, sayMapFull, Qt::QueuedConnection);
+    connect(m_mapView, &MapView::mapFull, this, sayMapFull);
 
     connect(m_document, &DocumentState::titleChanged, this, &QWidget::setWindowTitle);
     createMenus();
@@ -249,13 +260,17 @@ void MainWindow::writeSettings()
 
 void MainWindow::closeEvent(QCloseEvent *event)
 {
-    // Closing cannot be cancelled, and runs once even if the window is asked to close again meanwhile.
+    // Runs once even if the window is asked to close again meanwhile; "Zrušit" or a failed save keeps it open.
     if (m_folderNotWritable || m_closing) {
         event->accept();
         return;
     }
     m_closing = true;
-    m_fileCommands->askToSaveChanges();
+    if (!m_fileCommands->askToSaveChanges()) {
+        m_closing = false;
+        event->ignore();
+        return;
+    }
     writeSettings();
     m_tables->close();
     event->accept();

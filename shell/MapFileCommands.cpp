@@ -5,18 +5,13 @@
 #include "shell/DocumentState.h"
 #include "shell/UserPrompts.h"
 
-#include <QDir>
 #include <QFileInfo>
 #include <QWidget>
 
 namespace velmora {
 
 MapFileCommands::MapFileCommands(MapTables *tables, DocumentState *document, UserPrompts *prompts, QWidget *window)
-    : QObject(window)
-    , m_tables(tables)
-    , m_document(document)
-    , m_prompts(prompts)
-    , m_window(window)
+    : QObject(window), m_tables(tables), m_document(document), m_prompts(prompts), m_window(window)
 {
 }
 
@@ -35,21 +30,29 @@ bool MapFileCommands::writeMap(const QString &path)
     QString error;
     if (saveMapFile(*m_tables, path, &error))
         return true;
-    m_prompts->message(m_window, tr("Mapu nelze uložit do souboru %1: %2").arg(QDir::toNativeSeparators(path), error));
+    m_prompts->message(m_window, error);
     return false;
 }
 
-void MapFileCommands::askToSaveChanges()
+bool MapFileCommands::askToSaveChanges()
 {
     if (!m_document->isModified())
-        return;
-    if (m_prompts->confirm(m_window, tr("Uložit"), tr("Chcete uložit změny?")))
-        save();
+        return true;
+    switch (m_prompts->askSaveChanges(m_window)) {
+    case UserPrompts::SaveChoice::Save:
+        return save();
+    case UserPrompts::SaveChoice::Discard:
+        return true;
+    case UserPrompts::SaveChoice::Cancel:
+        break;
+    }
+    return false;
 }
 
 void MapFileCommands::newMap()
 {
-    askToSaveChanges();
+    if (!askToSaveChanges())
+        return;
     m_tables->clear();
     m_document->startNewMap();
     Q_EMIT mapReplaced();
@@ -57,60 +60,62 @@ void MapFileCommands::newMap()
 
 void MapFileCommands::openMap()
 {
-    askToSaveChanges();
+    if (!askToSaveChanges())
+        return;
     const QString path = m_prompts->openFileName(m_window, openFilter());
     if (path.isEmpty()) {
         m_prompts->message(m_window, tr("Nebyl vybrán žádný soubor."));
         return;
     }
-    if (!QFileInfo(path).isFile()) {
-        m_prompts->message(m_window, tr("Soubor nelze otevřít."));
-        return;
-    }
-    loadMap(path);
+    if (loadMap(path))
+        Q_EMIT mapReplaced();
 }
 
 void MapFileCommands::openAtStart(const QString &path)
 {
-    m_document->setCurrentFileName(path);
     if (!QFileInfo(path).isFile()) {
+        m_document->setCurrentFileName(path);
         m_prompts->message(m_window, tr("Soubor nelze otevřít."));
         return;
     }
-    loadMap(path);
+    if (loadMap(path))
+        Q_EMIT mapOpenedAtStart();
 }
 
-void MapFileCommands::loadMap(const QString &path)
+bool MapFileCommands::loadMap(const QString &path)
 {
+    // A file that cannot be read whole changes nothing: map, file name, title, changes, journal and view stay.
     const MapLoadResult result = loadMapFile(*m_tables, path);
-    if (result.tablesReplaced()) {
-        m_document->setFile(path);
-        Q_EMIT mapReplaced();
-    }
-    if (!result.ok())
+    if (!result.ok()) {
         m_prompts->message(m_window, result.message);
-}
-
-void MapFileCommands::save()
-{
-    if (m_document->currentFileName() == DocumentState::NoFile) {
-        saveAs();
-        return;
+        return false;
     }
-    const QString path = m_document->currentFileName();
-    if (writeMap(path))
-        m_document->setFile(path);
+    m_document->setFile(path);
+    return true;
 }
 
-void MapFileCommands::saveAs()
+bool MapFileCommands::save()
+{
+    if (m_document->currentFileName() == DocumentState::NoFile)
+        return saveAs();
+    const QString path = m_document->currentFileName();
+    if (!writeMap(path))
+        return false;
+    m_document->setFile(path);
+    return true;
+}
+
+bool MapFileCommands::saveAs()
 {
     const QString path = m_prompts->saveFileName(m_window, saveFilter());
     if (path.isEmpty()) {
         m_prompts->message(m_window, tr("Nebyl vybrán žádný soubor."));
-        return;
+        return false;
     }
-    if (writeMap(path))
-        m_document->setFile(path);
+    if (!writeMap(path))
+        return false;
+    m_document->setFile(path);
+    return true;
 }
 
 } // namespace velmora

@@ -24,6 +24,23 @@ bool UserPrompts::confirm(QWidget *parent, const QString &title, const QString &
     return box.clickedButton() == yes;
 }
 
+UserPrompts::SaveChoice UserPrompts::askSaveChanges(QWidget *parent)
+{
+    QMessageBox box(QMessageBox::Question, QApplication::translate("UserPrompts", "Uložit"),
+                    QApplication::translate("UserPrompts", "Chcete uložit změny?"), QMessageBox::NoButton, parent);
+    QPushButton *yes = box.addButton(QApplication::translate("UserPrompts", "Ano"), QMessageBox::YesRole);
+    QPushButton *no = box.addButton(QApplication::translate("UserPrompts", "Ne"), QMessageBox::NoRole);
+    QPushButton *cancel = box.addButton(QApplication::translate("UserPrompts", "Zrušit"), QMessageBox::RejectRole);
+    box.setDefaultButton(yes);
+    box.setEscapeButton(cancel);
+    box.exec();
+    if (box.clickedButton() == yes)
+        return SaveChoice::Save;
+    if (box.clickedButton() == no)
+        return SaveChoice::Discard;
+    return SaveChoice::Cancel;
+}
+
 QString UserPrompts::openFileName(QWidget *parent, const QString &filter)
 {
     return QFileDialog::getOpenFileName(parent, QString(), QString(), filter);

@@ -10,11 +10,15 @@ namespace velmora {
 class UserPrompts
 {
 public:
+    enum class SaveChoice { Save, Discard, Cancel };
+
     virtual ~UserPrompts() = default;
 
     virtual void message(QWidget *parent, const QString &text);
     // A confirmation with the buttons "Ano" and "Ne"; "Ne" is the default. True for "Ano".
     virtual bool confirm(QWidget *parent, const QString &title, const QString &text);
+    // "Chcete uložit změny?" titled "Uložit", with "Ano" (the default), "Ne" and "Zrušit"; Escape is "Zrušit".
+    virtual SaveChoice askSaveChanges(QWidget *parent);
     // Empty when the dialog was cancelled.
     virtual QString openFileName(QWidget *parent, const QString &filter);
     virtual QString saveFileName(QWidget *parent, const QString &filter);

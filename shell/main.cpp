@@ -1,4 +1,6 @@
 #include "shell/MainWindow.h"
+#include "shell/QtTranslation.h"
+#include "shell/Settings.h"
 
 #include <QApplication>
 #include <QDir>
@@ -12,7 +14,11 @@ int main(int argc, char *argv[])
     const QStringList args = QCoreApplication::arguments();
     const QString mapArgument = args.size() > 1 ? QDir::current().absoluteFilePath(args.at(1)) : QString();
 
-    velmora::MainWindow window(QCoreApplication::applicationDirPath());
+    const QString programDir = QCoreApplication::applicationDirPath();
+    const velmora::Settings settings(QDir(programDir).filePath(QStringLiteral("settings.ini")));
+    velmora::installQtTranslation(settings.readText(velmora::SettingKeys::Language));
+
+    velmora::MainWindow window(programDir);
     if (!window.startUp(mapArgument))
         return 1;
     window.showAtStart();

@@ -73,8 +73,9 @@ private Q_SLOTS:
         QCOMPARE(f.journal.count(), 3);
     }
 
-    void limitOf255Elements()
+    void noLimitBelowTheIdSpace()
     {
+        // A full map is refused with a message (see the main window's tests); 255 elements are nowhere near.
         CanvasFixture f;
         QList<Element> many;
         for (int id = 1; id <= 255; ++id)
@@ -82,11 +83,12 @@ private Q_SLOTS:
         QVERIFY(f.tables.replaceAll(many, {}));
         MapView view(&f.tables, &f.journal, f.folder.path());
         QSignalSpy edited(&view, &MapView::mapEdited);
-        QCOMPARE(view.placeElement(KindRouter), QString());
-        QTest::mouseClick(view.palette()->picture(1), Qt::LeftButton);
-        QCOMPARE(f.tables.elementCount(), 255);
-        QCOMPARE(edited.size(), 0);
-        QCOMPARE(f.journal.count(), 0);
+        QSignalSpy full(&view, &MapView::mapFull);
+        QVERIFY(!view.placeElement(KindRouter).isEmpty());
+        QCOMPARE(f.tables.elementCount(), 256);
+        QCOMPARE(edited.size(), 1);
+        QCOMPARE(f.journal.count(), 1);
+        QCOMPARE(full.size(), 0);
     }
 
     void groupsAndLanguages()

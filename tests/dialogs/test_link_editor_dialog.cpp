@@ -95,13 +95,18 @@ void LinkEditorDialogTest::forbiddenInterfaceCharacterRestoresText()
     QCOMPARE(own->text(), u"Gi0/1"_s);
     QTest::keyClicks(own, u"-2"_s); // the dash is refused, the digit after it is kept
     QCOMPARE(own->text(), u"Gi0/12"_s);
+    QLineEdit *other = row<QLineEdit>(editor, u"E2"_s);
+    QTest::keyClicks(other, u"Fa0;3"_s); // a semicolon would split the map file's line
+    QCOMPARE(other->text(), u"Fa03"_s);
     QCOMPARE(editor.rows().constFirst().ownInterface, u"Gi0/12"_s);
+    QCOMPARE(editor.rows().constFirst().otherInterface, u"Fa03"_s);
 
     QStringList messages;
     for (QMessageBox *box : editor.findChildren<QMessageBox *>())
         messages << box->text();
-    QCOMPARE(messages.size(), 2);
-    QCOMPARE(messages.constFirst(), u"Nepovolene znaky (mezera a pomlčka)..."_s);
+    QCOMPARE(messages.size(), 3);
+    for (const QString &message : messages)
+        QCOMPARE(message, u"Nepovolene znaky (mezera a pomlčka)..."_s);
     QVERIFY(editor.isVisible()); // the edits so far are kept
 }
 

@@ -164,6 +164,7 @@ void LinkingTest::interfaceNames_data()
     QTest::newRow("empty") << QString() << true;
     QTest::newRow("trailing space") << u"Gi0/1 "_s << false;
     QTest::newRow("dash") << u"Gi0-1"_s << false;
+    QTest::newRow("semicolon") << u"Gi0;1"_s << false;
 }
 
 void LinkingTest::interfaceNames()

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QImageReader>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
@@ -57,6 +58,7 @@ private Q_SLOTS:
     void writesEachFormat_data();
     void writesEachFormat();
     void commandAddsExtensionOfChosenType();
+    void commandAsksBeforeReplacingTheNameWithAddedExtension();
     void commandRefusesUnknownExtensionWithMessage();
     void commandReportsWriteErrorNamingTheFile();
 };
@@ -174,6 +176,49 @@ void PictureExportTest::commandAddsExtensionOfChosenType()
     jpeg.setDecideFormatFromContent(true);
     QCOMPARE(jpeg.format(), QByteArray("jpeg"));
     QVERIFY(openMessages(&window).isEmpty());
+}
+
+void PictureExportTest::commandAsksBeforeReplacingTheNameWithAddedExtension()
+{
+    QTemporaryDir dir;
+    QWidget window;
+    window.show();
+    PictureExportCommand command(&window, [] { return sampleMap(); }, {});
+    QStringList exported;
+    connect(&command, &PictureExportCommand::exported, this, [&](const QString &path) { exported << path; });
+    const QString existing = dir.filePath(u"plan.png"_s);
+    QFile old(existing);
+    QVERIFY(old.open(QIODevice::WriteOnly) && old.write("old") == 3);
+    old.close();
+    auto readExisting = [&] {
+        QFile f(existing);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+
+    // "plan" with the PNG type becomes plan.png, which exists: nothing is written until the user agrees.
+    for (const QString &answer : {u"Ne"_s, u"Ano"_s}) {
+        QVERIFY(!command.exportTo(dir.filePath(u"plan"_s), pictureExportFilters().at(2)));
+        QCOMPARE(readExisting(), QByteArray("old"));
+        auto *question = window.findChild<QMessageBox *>(u"pictureOverwriteQuestion"_s);
+        QVERIFY(question && question->isVisible());
+        QVERIFY(question->text().contains(existing));
+        QCOMPARE(question->defaultButton()->text(), u"Ne"_s);
+        QAbstractButton *button = nullptr;
+        for (QAbstractButton *b : question->buttons()) {
+            if (b->text() == answer)
+                button = b;
+        }
+        QVERIFY(button);
+        button->click();
+        QTRY_VERIFY(!window.findChild<QMessageBox *>(u"pictureOverwriteQuestion"_s));
+    }
+    QCOMPARE(exported, QStringList{existing});
+    QCOMPARE(QImage(existing).size(), QSize(400, 300));
+
+    // A name typed whole was already confirmed by the save dialog.
+    QVERIFY(command.exportTo(existing, pictureExportFilters().at(2)));
+    QVERIFY(!window.findChild<QMessageBox *>(u"pictureOverwriteQuestion"_s));
+    QCOMPARE(exported.size(), 2);
 }
 
 void PictureExportTest::commandRefusesUnknownExtensionWithMessage()

@@ -6,12 +6,9 @@
 #include <QDir>
 #include <QFile>
 #include <QSignalSpy>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTest>
-
-#include <fcntl.h>
-#include <linux/fs.h>
-#include <sys/ioctl.h>
-#include <unistd.h>
 
 using namespace velmora;
 using namespace velmora::test;
@@ -32,26 +29,6 @@ bool writeFile(const QString &path, const QByteArray &content)
 {
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
-}
-
-// Makes a folder refuse new files even to a superuser (immutable flag); false where that is not possible.
-bool setFolderLocked(const QString &path, bool locked)
-{
-    if (geteuid() != 0) {
-        const auto writable = locked ? QFile::Permissions() : QFile::Permissions(QFile::WriteOwner);
-        return QFile::setPermissions(path, QFile::ReadOwner | QFile::ExeOwner | writable);
-    }
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY);
-    if (fd < 0)
-        return false;
-    int flags = 0;
-    bool ok = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
-    if (ok) {
-        flags = locked ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
-        ok = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
-    }
-    ::close(fd);
-    return ok;
 }
 
 } // namespace
@@ -80,11 +57,15 @@ private Q_SLOTS:
 
     void writesOneRouterExactly()
     {
-        const QByteArray expected =
-            Header + "5; Pict00000000000000AB; 100; 200; 10; core¬1; ; 0; 0; ; ; ; ; ; ; ; ; ; \r\n";
-        QCOMPARE(formatMapFile({device(5, u"Pict00000000000000AB"_s, KindRouter, u"core¬1"_s, {}, 100, 200)}, {}),
-                 expected);
-        QVERIFY(expected.endsWith("; 0; 0; ; ; ; ; ; ; ; ; ; \r\n"));
+        // Host name "core 1" entered with a space is stored with the mark "¬".
+        const QByteArray written =
+            formatMapFile({device(5, u"Pict00000000000000AB"_s, KindRouter, u"core 1"_s, {}, 100, 200)}, {});
+        QVERIFY(written.startsWith(Header));
+        const QByteArray line = written.mid(Header.size());
+        QCOMPARE(line, QByteArray("5; Pict00000000000000AB; 100; 200; 10; core¬1; ; 0; 0; ; ; ; ; ; ; ; ; ; \r\n"));
+        // After the second 0 the line is ten "; " in a row: 18 separators in all.
+        QVERIFY(line.endsWith(QByteArray("; 0; 0" + QByteArray("; ").repeated(10) + "\r\n")));
+        QCOMPARE(line.count("; "), 18);
     }
 
     void writesLinkListsInTableOrder()
@@ -112,7 +93,102 @@ private Q_SLOTS:
         QVERIFY2(parsed.ok(), qPrintable(parsed.error));
         QCOMPARE(parsed.elements.size(), 2);
         QCOMPARE(parsed.elements.at(0).propojeIndex, 1);
+        QCOMPARE(parsed.elements.at(0).url, e.url);
         QCOMPARE(parsed.links.size(), 1);
+    }
+
+    // Every free-text column, with every character that splits a line, a column or a link list.
+    void separatorsInEveryFreeTextColumnRoundTrip_data()
+    {
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("readBack"); // host name and IP keep the marks "¬" and "|"
+        const QStringList columns = {u"Hostname"_s, u"IP"_s, u"url"_s, u"Intloc"_s, u"Intrem"_s, u"Jmeno"_s};
+        const struct
+        {
+            const char *name;
+            QString value;
+            QString caption;
+        } values[] = {
+            {"semicolon", u"Gi0;1"_s, u"Gi0;1"_s},  {"space", u"a b"_s, u"a¬b"_s},
+            {"CR LF", u"a\r\nb"_s, u"a|b"_s},       {"LF", u"a\nb"_s, u"a|b"_s},
+            {"dash", u"Gi0-1"_s, u"Gi0-1"_s},       {"escape written as text", u"a%3Bb%2D%25"_s, u"a%3Bb%2D%25"_s},
+            {"lone percent", u"100%"_s, u"100%"_s}, {"all at once", u"; -%3B\r\n"_s, u";¬-%3B|"_s},
+        };
+        for (const QString &column : columns) {
+            const bool caption = column == u"Hostname"_s || column == u"IP"_s;
+            for (const auto &v : values) {
+                QTest::addRow("%s, %s", qPrintable(column), v.name)
+                    << column << v.value << (caption ? v.caption : v.value);
+            }
+        }
+    }
+
+    void separatorsInEveryFreeTextColumnRoundTrip()
+    {
+        QFETCH(QString, column);
+        QFETCH(QString, value);
+        QFETCH(QString, readBack);
+        Element a = device(1, u"PictA"_s, KindRouter, u"r1"_s, u"127.0.0.1"_s);
+        a.url = u"http://127.0.0.1/"_s;
+        Link l = link(1, 2, LinkFibre, u"Gi0/1"_s, u"Fa0/3"_s);
+        Element *text = column == u"Hostname"_s ? &a : nullptr;
+        if (text)
+            text->hostname = value;
+        else if (column == u"IP"_s)
+            a.ip = value;
+        else if (column == u"url"_s)
+            a.url = value;
+        else if (column == u"Jmeno"_s)
+            a.jmeno = value;
+        else if (column == u"Intloc"_s)
+            l.intloc = value;
+        else
+            l.intrem = value;
+        const QByteArray content = formatMapFile({a, device(2, u"PictB"_s)}, {l, link(1, 2, LinkWireless)});
+        QCOMPARE(content.count("\r\n"), 3);
+        const MapParseResult parsed = parseMapFile(content);
+        QVERIFY2(parsed.ok(), qPrintable(parsed.error));
+        QCOMPARE(parsed.elements.size(), 2);
+        QCOMPARE(parsed.links.size(), 2);
+        const Element back = parsed.elements.at(0);
+        const Link linkBack = parsed.links.at(0);
+        const QString got = column == u"Hostname"_s ? back.hostname
+                            : column == u"IP"_s     ? back.ip
+                            : column == u"url"_s    ? back.url
+                            : column == u"Jmeno"_s  ? back.jmeno
+                            : column == u"Intloc"_s ? linkBack.intloc
+                                                    : linkBack.intrem;
+        QCOMPARE(got, readBack);
+        // Nothing else moved: the fibre link, the other columns and the second link are intact.
+        QCOMPARE(linkBack.typ, int(LinkFibre));
+        QCOMPARE(parsed.links.at(1).typ, int(LinkWireless));
+        QCOMPARE(back.prvek, int(KindRouter));
+        if (column != u"url"_s)
+            QCOMPARE(back.url, u"http://127.0.0.1/"_s);
+        // Writing what was read gives the same bytes again.
+        QCOMPARE(formatMapFile(parsed.elements, parsed.links), content);
+    }
+
+    // Files written without any of those characters, or with the escapes an earlier save wrote, keep their bytes.
+    void filesKeepTheirBytes_data()
+    {
+        QTest::addColumn<QByteArray>("line");
+        QTest::newRow("plain") << QByteArray("1; PictA; 0; 0; 10; r1; 127.0.0.1; 0; 1; -2; -Gi0/1; -Fa0/3; "
+                                             "http://h/x?a=1&b=2; -10; ; ; ; ; \r\n");
+        QTest::newRow("escaped url") << QByteArray("1; PictA; 0; 0; 10; r¬1; ; 0; 0; ; ; ; http://h/a%20b%3Bc%41; "
+                                                   "; ; ; ; ; \r\n");
+        QTest::newRow("percent text") << QByteArray("1; PictA; 0; 0; 10; 50%; 10%2F; 0; 0; ; ; ; 100%; ; ; ; ; ; \r\n");
+    }
+
+    void filesKeepTheirBytes()
+    {
+        QFETCH(QByteArray, line);
+        const MapParseResult parsed =
+            parseMapFile(Header + line + "2; PictB; 0; 0; 10; ; ; 0; 0; ; ; ; ; ; ; ; ; ; \r\n");
+        QVERIFY2(parsed.ok(), qPrintable(parsed.error));
+        QCOMPARE(formatMapFile(parsed.elements, parsed.links),
+                 Header + line + "2; PictB; 0; 0; 10; ; ; 0; 0; ; ; ; ; ; ; ; ; ; \r\n");
     }
 
     void roundTripKeepsEverythingAndTheBytes()
@@ -190,10 +266,10 @@ private Q_SLOTS:
         QVERIFY(parsed.elements.at(0).presnapoloha);
     }
 
-    void badInputLoadsWhatItCanOrStopsWithPlace_data()
+    void badInputIsTakenWholeOrNotAtAll_data()
     {
         QTest::addColumn<QByteArray>("content");
-        QTest::addColumn<int>("elements");
+        QTest::addColumn<int>("elements"); // read when the file has no error
         QTest::addColumn<int>("links");
         QTest::addColumn<int>("errorLine"); // 0: no error
         QTest::addColumn<int>("errorColumn");
@@ -228,7 +304,7 @@ private Q_SLOTS:
         QTest::newRow("huge index, short list") << Header + "1; PictA; 0; 0; 10; a; ; 0; 2147483647; -5\r\n"
                                                 << 1 << 1 << 0 << 0;
         QTest::newRow("negative index") << Header + "1; PictA; 0; 0; 10; a; ; 0; -4; -5\r\n" << 1 << 0 << 0 << 0;
-        QTest::newRow("bad link target keeps read links")
+        QTest::newRow("bad link target after a good one")
             << Header + "1; PictA; 0; 0; 10; a; ; 0; 3; -5-x-7; ; ; ; \r\n" + ok << 1 << 1 << 2 << 10;
         QTest::newRow("bad link kind") << Header + "1; PictA; 0; 0; 10; a; ; 0; 1; -5; ; ; ; -fast\r\n"
                                        << 1 << 0 << 2 << 14;
@@ -239,7 +315,7 @@ private Q_SLOTS:
         QTest::newRow("empty name") << Header + "2; ; 0; 0; 10; ; ; 0; 0\r\n" << 0 << 0 << 2 << 2;
     }
 
-    void badInputLoadsWhatItCanOrStopsWithPlace()
+    void badInputIsTakenWholeOrNotAtAll()
     {
         QFETCH(QByteArray, content);
         QFETCH(int, elements);
@@ -247,21 +323,31 @@ private Q_SLOTS:
         QFETCH(int, errorLine);
         QFETCH(int, errorColumn);
 
+        // The map that was open stays exactly as it was when the file has an error anywhere.
+        QVERIFY(tables->appendElement(device(77, u"PictOld"_s, KindSwitch, u"old"_s)));
+        QVERIFY(tables->appendElement(device(78, u"PictOld2"_s)));
+        QVERIFY(tables->appendLink(link(77, 78, LinkFibre, u"a"_s, u"b"_s)));
+        const QList<Element> before = tables->elements();
+
         const QString path = folder->filePath(u"bad.kavix"_s);
         QVERIFY(writeFile(path, content));
         const MapLoadResult loaded = loadMapFile(*tables, path);
-        QCOMPARE(loaded.elementCount, elements);
-        QCOMPARE(loaded.linkCount, links);
-        QCOMPARE(tables->elementCount(), elements);
-        QCOMPARE(tables->links().size(), links);
         QCOMPARE(loaded.errorLine, errorLine);
         QCOMPARE(loaded.errorColumn, errorColumn);
-        QCOMPARE(loaded.status, errorLine == 0 ? MapLoadResult::Loaded : MapLoadResult::StoppedOnError);
-        QVERIFY(loaded.tablesReplaced());
-        if (errorLine != 0) {
-            QVERIFY(loaded.message.contains(QString::number(errorLine)));
-            QVERIFY(loaded.message.contains(QString::number(errorColumn)));
-            QVERIFY(loaded.message.size() < 300);
+        if (errorLine == 0) {
+            QCOMPARE(loaded.status, MapLoadResult::Loaded);
+            QCOMPARE(loaded.elementCount, elements);
+            QCOMPARE(loaded.linkCount, links);
+            QCOMPARE(tables->elementCount(), elements);
+            QCOMPARE(tables->links().size(), links);
+        } else {
+            QCOMPARE(loaded.status, MapLoadResult::Damaged);
+            QCOMPARE(tables->elements(), before);
+            QCOMPARE(tables->links().size(), 1);
+            // One sentence: the file once, the line, the column and what is wrong.
+            QCOMPARE(loaded.message.count(QDir::toNativeSeparators(path)), 1);
+            QVERIFY(loaded.message.contains(u"na řádku %1 ve sloupci %2 "_s.arg(errorLine).arg(errorColumn)));
+            QVERIFY(loaded.message.size() < 300 + path.size());
         }
         // Every element's count matches the links read for it.
         for (const Element &e : tables->elements())
@@ -286,10 +372,54 @@ private Q_SLOTS:
         for (const QString &path : {folder->filePath(u"none.kavix"_s), folder->filePath(u"Data"_s)}) {
             const MapLoadResult loaded = loadMapFile(*tables, path);
             QCOMPARE(loaded.status, MapLoadResult::FileMissing);
-            QVERIFY(!loaded.tablesReplaced());
             QCOMPARE(loaded.message, u"Soubor nelze otevřít."_s);
             QCOMPARE(tables->elementCount(), 1);
         }
+    }
+
+    void readErrorAfterOpeningChangesNothing()
+    {
+        // Reading this process's own memory file at offset 0 opens fine and then fails with an I/O error.
+        QVERIFY(tables->appendElement(device(77, u"PictOld"_s)));
+        const QString path = folder->filePath(u"unreadable.kavix"_s);
+        QVERIFY(QFile::link(u"/proc/self/mem"_s, path));
+        const MapLoadResult loaded = loadMapFile(*tables, path);
+        QCOMPARE(loaded.status, MapLoadResult::Unreadable);
+        QCOMPARE(tables->elementCount(), 1);
+        QCOMPARE(tables->elementNameById(77), u"PictOld"_s);
+        QCOMPARE(loaded.message,
+                 u"Mapu ze souboru „%1“ nelze otevřít: chyba při čtení nebo zápisu na disk."_s.arg(path));
+    }
+
+    void saveThatCannotReadTheTablesFails_data()
+    {
+        QTest::addColumn<bool>("dropTable"); // false: the tables are closed
+        QTest::newRow("tables closed") << false;
+        QTest::newRow("element table gone") << true;
+    }
+
+    void saveThatCannotReadTheTablesFails()
+    {
+        QFETCH(bool, dropTable);
+        QVERIFY(tables->appendElement(device(1, u"PictA"_s)));
+        const QString path = folder->filePath(u"map.kavix"_s);
+        QVERIFY(saveMapFile(*tables, path));
+        const QByteArray before = readFile(path);
+        if (dropTable) {
+            QSqlDatabase other = QSqlDatabase::addDatabase(u"QSQLITE"_s, u"dropper"_s);
+            other.setDatabaseName(folder->filePath(u"Data/DBprvek.dbf"_s));
+            QVERIFY(other.open());
+            QVERIFY(QSqlQuery(other).exec(u"DROP TABLE prvek"_s));
+            other.close();
+        } else {
+            tables->close();
+        }
+        QString error;
+        QVERIFY(!saveMapFile(*tables, path, &error));
+        QCOMPARE(error, u"Mapu nelze uložit do souboru „%1“: tabulky mapy nelze přečíst."_s.arg(path));
+        QCOMPARE(readFile(path), before);
+        if (dropTable)
+            QSqlDatabase::removeDatabase(u"dropper"_s);
     }
 
     void failedSaveKeepsTheOldFileAndSaysWhy()
@@ -298,7 +428,7 @@ private Q_SLOTS:
         QString error;
         const QString nowhere = folder->filePath(u"no/such/folder/map.kavix"_s);
         QVERIFY(!saveMapFile(*tables, nowhere, &error));
-        QVERIFY(error.contains(QDir::toNativeSeparators(nowhere)));
+        QCOMPARE(error, u"Mapu nelze uložit do souboru „%1“: soubor nebo složka neexistuje."_s.arg(nowhere));
         QVERIFY(!QFile::exists(nowhere));
 
         const QString locked = folder->filePath(u"locked"_s);
@@ -311,7 +441,9 @@ private Q_SLOTS:
         const bool saved = saveMapFile(*tables, path, &error);
         QVERIFY(setFolderLocked(locked, false));
         QVERIFY(!saved);
-        QVERIFY(error.contains(QDir::toNativeSeparators(path)));
+        QCOMPARE(error.count(QDir::toNativeSeparators(path)), 1);
+        QVERIFY2(error.endsWith(u": chybí oprávnění."_s) || error.endsWith(u": operace není povolena."_s),
+                 qPrintable(error));
         QCOMPARE(readFile(path), QByteArray("old content"));
     }
 

@@ -1,4 +1,5 @@
 #include "model/MapTables.h"
+#include "nettools/RangeHosts.h"
 #include "tests/support/MapFixtures.h"
 #include "tests/support/TestSupport.h"
 
@@ -262,6 +263,24 @@ private Q_SLOTS:
         QCOMPARE(newElementId(*tables), 777);
         QVERIFY(tables->appendElement(device(777, u"P777"_s)));
         QCOMPARE(newElementId(*tables), 0);
+    }
+
+    // The range sweep adds what fits and reports the rest; nothing ever gets the ID 0.
+    void fullMapAddsNothing()
+    {
+        QList<Element> all;
+        for (int id = 1; id <= MaxElementId; ++id) {
+            if (id != 777)
+                all.append(device(id, u"P"_s + QString::number(id)));
+        }
+        QVERIFY(tables->replaceAll(all, {}));
+        const RangeHostsAdded added = addRangeHosts(*tables, {u"127.0.0.2"_s, u"127.0.0.3"_s}, KindPc);
+        QCOMPARE(added.ids, QList<int>{777});
+        QVERIFY(added.mapFull);
+        QCOMPARE(tables->elementCount(), MaxElementId);
+        QVERIFY(!tables->elementExistsByIp(u"127.0.0.3"_s));
+        QVERIFY(!tables->appendElement(device(0, u"PictZero"_s)));
+        QVERIFY(!tables->elementExistsById(0));
     }
 
     void newElementIdIsInRange()

@@ -1,15 +1,18 @@
+#include "canvas/MapView.h"
 #include "model/MapFile.h"
 #include "model/MapTables.h"
 #include "shell/DocumentState.h"
 #include "shell/IniFile.h"
 #include "shell/MainWindow.h"
 #include "shell/MapFileCommands.h"
+#include "shell/QtTranslation.h"
 #include "shell/UserPrompts.h"
 #include "tests/support/ScriptedPrompts.h"
 #include "tests/support/TestSupport.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTest>
 
 #include <unistd.h>
@@ -32,12 +35,6 @@ Element router(int id, const QString &name, int x, int y)
     e.nadpis = CaptionBelow;
     e.presnapoloha = true;
     return e;
-}
-
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 } // namespace
@@ -66,9 +63,9 @@ private Q_SLOTS:
         QVERIFY(prompts.messages.isEmpty());
         IniFile ini(folder.filePath(QStringLiteral("settings.ini")));
         QVERIFY(ini.load());
-        const QStringList keys{QStringLiteral("zoom"),     QStringLiteral("width"),    QStringLiteral("height"),
-                               QStringLiteral("left"),     QStringLiteral("top"),      QStringLiteral("rastr"),
-                               QStringLiteral("hostname"), QStringLiteral("sIP"),      QStringLiteral("listaPrvku"),
+        const QStringList keys{QStringLiteral("zoom"),     QStringLiteral("width"), QStringLiteral("height"),
+                               QStringLiteral("left"),     QStringLiteral("top"),   QStringLiteral("rastr"),
+                               QStringLiteral("hostname"), QStringLiteral("sIP"),   QStringLiteral("listaPrvku"),
                                QStringLiteral("language"), QStringLiteral("max")};
         for (const QString &key : keys)
             QVERIFY2(!ini.value(QStringLiteral("Main"), key).isEmpty(), qPrintable(key));
@@ -76,23 +73,91 @@ private Q_SLOTS:
         QCOMPARE(ini.value(QStringLiteral("Main"), QStringLiteral("language")), QStringLiteral("cz"));
     }
 
-    void zoomFromSettingsIsWrittenBackRounded()
+    // The zoom of settings.ini is kept within 0.3 to 2.0, shown at start (also with a map named on the command
+    // line) and written back rounded to one decimal place.
+    void zoomFromSettings_data()
     {
+        QTest::addColumn<QByteArray>("stored");
+        QTest::addColumn<bool>("withMap");
+        QTest::addColumn<double>("shown");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("1.25") << QByteArray("1.25") << false << 1.25 << QStringLiteral("1.2");
+        QTest::newRow("above 2") << QByteArray("5") << false << 2.0 << QStringLiteral("2");
+        QTest::newRow("below 0.3") << QByteArray("0.1") << false << 0.3 << QStringLiteral("0.3");
+        QTest::newRow("negative") << QByteArray("-3") << false << 0.3 << QStringLiteral("0.3");
+        QTest::newRow("not a number") << QByteArray("abc") << false << 1.0 << QStringLiteral("1");
+        QTest::newRow("infinite") << QByteArray("inf") << false << 1.0 << QStringLiteral("1");
+        QTest::newRow("1.5 with a map") << QByteArray("1.5") << true << 1.5 << QStringLiteral("1.5");
+        QTest::newRow("above 2 with a map") << QByteArray("9") << true << 2.0 << QStringLiteral("2");
+    }
+
+    void zoomFromSettings()
+    {
+        QFETCH(QByteArray, stored);
+        QFETCH(bool, withMap);
+        QFETCH(double, shown);
+        QFETCH(QString, written);
         test::ProgramFolder folder;
         QFile ini(folder.filePath(QStringLiteral("settings.ini")));
         QVERIFY(ini.open(QIODevice::WriteOnly));
-        ini.write("[Main]\nzoom=1.25\nmax=0\n");
+        ini.write("[Main]\nzoom=" + stored + "\nmax=0\n");
         ini.close();
+        const QString mapPath = folder.filePath(QStringLiteral("site.kavix"));
+        if (withMap) {
+            MapTables tables;
+            QVERIFY(tables.create(folder.filePath(QStringLiteral("scratch"))));
+            QVERIFY(tables.appendElement(router(5, QStringLiteral("Pict0000000000000001"), 100, 200)));
+            QVERIFY(saveMapFile(tables, mapPath));
+        }
+        ScriptedPrompts prompts;
+        {
+            MainWindow window(folder.path(), &prompts);
+            QVERIFY(window.startUp(withMap ? mapPath : QString()));
+            QCOMPARE(window.elementCount(), withMap ? 1 : 0);
+            QCOMPARE(window.mapView()->view().zoom, shown);
+            QCOMPARE(window.viewSettings().zoom, shown);
+            window.close();
+        }
+        QVERIFY(prompts.messages.isEmpty());
+        IniFile saved(folder.filePath(QStringLiteral("settings.ini")));
+        QVERIFY(saved.load());
+        QCOMPARE(saved.value(QStringLiteral("Main"), QStringLiteral("zoom")), written);
+        QCOMPARE(saved.value(QStringLiteral("Main"), QStringLiteral("max")), QStringLiteral("0"));
+    }
+
+    // A settings.ini that cannot be read is never written over: the password store's accounts live in it too.
+    void unreadableSettingsAreNeverOverwritten()
+    {
+        test::ProgramFolder folder;
+        const QString path = folder.filePath(QStringLiteral("settings.ini"));
+        // Reading this process's memory file opens fine and then fails, even for a superuser.
+        QVERIFY(QFile::link(QStringLiteral("/proc/self/mem"), path));
         ScriptedPrompts prompts;
         {
             MainWindow window(folder.path(), &prompts);
             QVERIFY(window.startUp(QString()));
+            QCOMPARE(window.viewSettings().zoom, 1.0); // defaults
             window.close();
         }
-        IniFile written(folder.filePath(QStringLiteral("settings.ini")));
-        QVERIFY(written.load());
-        QCOMPARE(written.value(QStringLiteral("Main"), QStringLiteral("zoom")), QStringLiteral("1.2"));
-        QCOMPARE(written.value(QStringLiteral("Main"), QStringLiteral("max")), QStringLiteral("0"));
+        QCOMPARE(prompts.messages,
+                 QStringList{QStringLiteral("Adresář kde je umístěn program musí být zapisovatelný.")});
+        QCOMPARE(QFileInfo(path).symLinkTarget(), QStringLiteral("/proc/self/mem"));
+
+        IniFile ini(path);
+        QString error;
+        QVERIFY(!ini.load(&error));
+        QVERIFY(!error.isEmpty());
+    }
+
+    // Qt's own dialogs speak Czech with the Czech interface.
+    void qtDialogsSpeakTheInterfaceLanguage()
+    {
+        QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Cancel"));
+        QVERIFY(installQtTranslation(QStringLiteral("en")));
+        QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Cancel"));
+        QVERIFY(installQtTranslation(QStringLiteral("cz")));
+        QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Zrušit"));
+        QCOMPARE(QCoreApplication::translate("QFileDialog", "Open"), QStringLiteral("Otevřít"));
     }
 
     void unwritableFolderEndsWithoutWritingSettings()
@@ -107,10 +172,12 @@ private Q_SLOTS:
             MainWindow window(folder.path(), &prompts);
             QVERIFY(!window.startUp(QString()));
         }
-        QCOMPARE(prompts.messages, QStringList{QStringLiteral("Adresář kde je umístěn program musí být zapisovatelný.")});
-        QCOMPARE(prompts.confirmations, 0);
+        QCOMPARE(prompts.messages,
+                 QStringList{QStringLiteral("Adresář kde je umístěn program musí být zapisovatelný.")});
+        QCOMPARE(prompts.saveQuestions, 0);
         QVERIFY(!QFile::exists(folder.filePath(QStringLiteral("settings.ini"))));
-        QFile::setPermissions(folder.filePath(QStringLiteral("Data")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QFile::setPermissions(folder.filePath(QStringLiteral("Data")),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
 
@@ -127,7 +194,8 @@ private Q_SLOTS:
             MainWindow window(folder.path(), &prompts);
             QVERIFY(!window.startUp(QString()));
         }
-        QCOMPARE(prompts.messages, QStringList{QStringLiteral("Adresář kde je umístěn program musí být zapisovatelný.")});
+        QCOMPARE(prompts.messages,
+                 QStringList{QStringLiteral("Adresář kde je umístěn program musí být zapisovatelný.")});
         QVERIFY(!QFile::exists(folder.filePath(QStringLiteral("settings.ini"))));
     }
 
@@ -168,21 +236,6 @@ private Q_SLOTS:
         }
     }
 
-    void closingWithChangesAndCancelledSaveStillCloses()
-    {
-        test::ProgramFolder folder;
-        ScriptedPrompts prompts;
-        prompts.confirmAnswers = {true};
-        MainWindow window(folder.path(), &prompts);
-        QVERIFY(window.startUp(QString()));
-        window.document()->markModified();
-        QCOMPARE(window.windowTitle(), QStringLiteral("Velmora2*"));
-        QVERIFY(window.close());
-        QCOMPARE(prompts.confirmations, 1);
-        QCOMPARE(prompts.messages, QStringList{QStringLiteral("Nebyl vybrán žádný soubor.")});
-        QVERIFY(QFile::exists(folder.filePath(QStringLiteral("settings.ini"))));
-    }
-
     void saveAsThenOpenRoundTripsTheMap()
     {
         test::ProgramFolder folder;
@@ -200,7 +253,7 @@ private Q_SLOTS:
         QVERIFY(!window.document()->isModified());
 
         window.fileCommands()->newMap();
-        QCOMPARE(prompts.confirmations, 0); // nothing unsaved, no question
+        QCOMPARE(prompts.saveQuestions, 0); // nothing unsaved, no question
         QCOMPARE(window.elementCount(), 0);
         QCOMPARE(window.windowTitle(), QStringLiteral("Velmora2 - nová mapa"));
 
@@ -212,32 +265,6 @@ private Q_SLOTS:
         QCOMPARE(window.elementCount(), 1);
         QCOMPARE(window.tables()->elementNameById(7), QStringLiteral("Pict00000000000000AB"));
         QCOMPARE(window.windowTitle(), QStringLiteral("Velmora2 - noextension"));
-        window.close();
-    }
-
-    void failedSaveKeepsOldFileNameTitleAndChanges()
-    {
-        test::ProgramFolder folder;
-        ScriptedPrompts prompts;
-        MainWindow window(folder.path(), &prompts);
-        QVERIFY(window.startUp(QString()));
-        const QString good = folder.filePath(QStringLiteral("good.kavix"));
-        prompts.saveNames = {good};
-        window.fileCommands()->saveAs();
-        const QByteArray before = readAll(good);
-        QVERIFY(!before.isEmpty());
-
-        QVERIFY(window.tables()->appendElement(router(9, QStringLiteral("Pict0000000000000009"), 1, 2)));
-        window.document()->markModified();
-        prompts.saveNames = {folder.filePath(QStringLiteral("no/such/folder/bad.kavix"))};
-        window.fileCommands()->saveAs();
-        QCOMPARE(prompts.messages.size(), 1);
-        QVERIFY(prompts.messages.first().contains(QStringLiteral("bad.kavix")));
-        QCOMPARE(window.document()->currentFileName(), good);
-        QCOMPARE(window.windowTitle(), QStringLiteral("Velmora2 - good.kavix*"));
-        QVERIFY(window.document()->isModified());
-        QCOMPARE(readAll(good), before);
-        prompts.confirmAnswers = {false};
         window.close();
     }
 };

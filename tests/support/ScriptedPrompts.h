@@ -16,13 +16,20 @@ public:
     QList<bool> confirmAnswers;
     QStringList openNames;
     QStringList saveNames;
+    QList<SaveChoice> saveAnswers; // answers to "Chcete uložit změny?"
     int confirmations = 0;
+    int saveQuestions = 0;
 
     void message(QWidget *, const QString &text) override { messages << text; }
     bool confirm(QWidget *, const QString &, const QString &) override
     {
         ++confirmations;
         return confirmAnswers.isEmpty() ? false : confirmAnswers.takeFirst();
+    }
+    SaveChoice askSaveChanges(QWidget *) override
+    {
+        ++saveQuestions;
+        return saveAnswers.isEmpty() ? SaveChoice::Discard : saveAnswers.takeFirst();
     }
     QString openFileName(QWidget *, const QString &) override
     {

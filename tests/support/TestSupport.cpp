@@ -4,6 +4,11 @@
 #include <QDirIterator>
 #include <QFile>
 
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
 namespace velmora::test {
 
 ProgramFolder::ProgramFolder()
@@ -35,6 +40,25 @@ bool writeFakePutty(const ProgramFolder &folder)
                  "mv \"$out/args.tmp\" \"$out/args.txt\"\n");
     script.close();
     return script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+bool setFolderLocked(const QString &path, bool locked)
+{
+    if (::geteuid() != 0) {
+        const auto writable = locked ? QFile::Permissions() : QFile::Permissions(QFile::WriteOwner);
+        return QFile::setPermissions(path, QFile::ReadOwner | QFile::ExeOwner | writable);
+    }
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY);
+    if (fd < 0)
+        return false;
+    int flags = 0;
+    bool ok = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    if (ok) {
+        flags = locked ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+        ok = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    }
+    ::close(fd);
+    return ok;
 }
 
 QString testData(const QString &relative)

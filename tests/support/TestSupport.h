@@ -22,6 +22,10 @@ private:
 // password it reads from -pwfile in "ext/password.txt".
 bool writeFakePutty(const ProgramFolder &folder);
 
+// Makes a folder refuse new files even to a superuser (immutable flag), or accept them again; false where that is
+// not possible on this file system.
+bool setFolderLocked(const QString &path, bool locked);
+
 // Path of a file under tests/data.
 QString testData(const QString &relative);
 

@@ -1,0 +1,76 @@
+#include "model/FileErrorReason.h"
+
+#include <QCoreApplication>
+
+#include <cerrno>
+#include <cstring>
+
+namespace velmora {
+
+namespace {
+
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("FileErrorReason", text);
+}
+
+struct KnownCause
+{
+    int code;
+    const char *reason;
+};
+
+// Qt passes the C library's text for errno on, so comparing with strerror() works in any locale.
+const KnownCause KnownCauses[] = {
+    {ENOENT, QT_TRANSLATE_NOOP("FileErrorReason", "soubor nebo složka neexistuje")},
+    {ENOTDIR, QT_TRANSLATE_NOOP("FileErrorReason", "část cesty není složka")},
+    {EISDIR, QT_TRANSLATE_NOOP("FileErrorReason", "na tomto místě je složka")},
+    {EACCES, QT_TRANSLATE_NOOP("FileErrorReason", "chybí oprávnění")},
+    {EPERM, QT_TRANSLATE_NOOP("FileErrorReason", "operace není povolena")},
+    {EROFS, QT_TRANSLATE_NOOP("FileErrorReason", "disk je jen pro čtení")},
+    {ENOSPC, QT_TRANSLATE_NOOP("FileErrorReason", "na disku není místo")},
+    {EDQUOT, QT_TRANSLATE_NOOP("FileErrorReason", "byla překročena kvóta disku")},
+    {EFBIG, QT_TRANSLATE_NOOP("FileErrorReason", "soubor je příliš velký")},
+    {EIO, QT_TRANSLATE_NOOP("FileErrorReason", "chyba při čtení nebo zápisu na disk")},
+    {ENAMETOOLONG, QT_TRANSLATE_NOOP("FileErrorReason", "název souboru je příliš dlouhý")},
+    {EBUSY, QT_TRANSLATE_NOOP("FileErrorReason", "soubor používá jiný program")},
+    {ETXTBSY, QT_TRANSLATE_NOOP("FileErrorReason", "soubor používá jiný program")},
+    {EMFILE, QT_TRANSLATE_NOOP("FileErrorReason", "je otevřeno příliš mnoho souborů")},
+    {ENFILE, QT_TRANSLATE_NOOP("FileErrorReason", "je otevřeno příliš mnoho souborů")},
+    {ELOOP, QT_TRANSLATE_NOOP("FileErrorReason", "cesta obsahuje smyčku odkazů")},
+};
+
+} // namespace
+
+QString fileErrorReason(QFileDevice::FileError error, const QString &systemText)
+{
+    for (const KnownCause &cause : KnownCauses) {
+        const QString known = QString::fromLocal8Bit(std::strerror(cause.code));
+        if (!known.isEmpty() && systemText.contains(known, Qt::CaseInsensitive))
+            return tr(cause.reason);
+    }
+    // Qt's own texts for the cases it detects before asking the system.
+    if (systemText.contains(QLatin1String("is a directory"), Qt::CaseInsensitive))
+        return tr("na tomto místě je složka");
+    if (systemText.contains(QLatin1String("not writable"), Qt::CaseInsensitive))
+        return tr("soubor je chráněn proti zápisu");
+    switch (error) {
+    case QFileDevice::ReadError:
+        return tr("chyba při čtení");
+    case QFileDevice::WriteError:
+        return tr("chyba při zápisu");
+    case QFileDevice::ResourceError:
+        return tr("nedostatek místa na disku nebo paměti");
+    case QFileDevice::PermissionsError:
+        return tr("chybí oprávnění");
+    case QFileDevice::RenameError:
+    case QFileDevice::RemoveError:
+    case QFileDevice::CopyError:
+        return tr("soubor nelze nahradit");
+    default:
+        break;
+    }
+    return tr("soubor nelze otevřít");
+}
+
+} // namespace velmora

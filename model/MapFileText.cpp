@@ -1,0 +1,146 @@
+#include "model/MapFileText.h"
+
+namespace velmora::mapfiletext {
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+struct Escape
+{
+    char16_t character;
+    char16_t hi;
+    char16_t lo;
+};
+
+// "%" comes last: it is escaped only where it would otherwise read as one of the escapes before it.
+constexpr Escape Escapes[] = {
+    {u';', u'3', u'B'},  {u' ', u'2', u'0'}, {u'\r', u'0', u'D'},
+    {u'\n', u'0', u'A'}, {u'-', u'2', u'D'}, {u'%', u'2', u'5'},
+};
+
+bool escapedIn(const Escape &escape, Column column)
+{
+    switch (escape.character) {
+    case u';':
+    case u'%':
+        return true;
+    case u' ':
+    case u'\r':
+    case u'\n':
+        // Host names and IP addresses keep the stored marks "¬" and "|" instead.
+        return column != Column::Caption;
+    case u'-':
+        return column == Column::Interface;
+    default:
+        return false;
+    }
+}
+
+const Escape *escapeOfCode(QStringView text, qsizetype percent, Column column)
+{
+    if (percent + 2 >= text.size())
+        return nullptr;
+    for (const Escape &escape : Escapes) {
+        if (text[percent + 1] == escape.hi && text[percent + 2] == escape.lo && escapedIn(escape, column))
+            return &escape;
+    }
+    return nullptr;
+}
+
+const Escape *escapeOfCharacter(QChar c, Column column)
+{
+    for (const Escape &escape : Escapes) {
+        if (c == escape.character && escape.character != u'%' && escapedIn(escape, column))
+            return &escape;
+    }
+    return nullptr;
+}
+
+bool isLineBreak(QChar c)
+{
+    return c == u'\r' || c == u'\n';
+}
+
+bool needsRewriting(const QString &value, Column column)
+{
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        const QChar c = value.at(i);
+        if (escapeOfCharacter(c, column) || (c == u'%' && escapeOfCode(value, i, column)))
+            return true;
+        if (column == Column::Caption && (c == u' ' || isLineBreak(c)))
+            return true;
+    }
+    return false;
+}
+
+QString rewritten(const QString &value, Column column)
+{
+    QString out;
+    out.reserve(value.size() + 8);
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        const QChar c = value.at(i);
+        if (column == Column::Caption && c == u' ') {
+            out += u'¬';
+        } else if (column == Column::Caption && isLineBreak(c)) {
+            out += u'|';
+            if (c == u'\r' && i + 1 < value.size() && value.at(i + 1) == u'\n')
+                ++i;
+        } else if (const Escape *escape = escapeOfCharacter(c, column)) {
+            out += u'%';
+            out += QChar(escape->hi);
+            out += QChar(escape->lo);
+        } else if (c == u'%' && escapeOfCode(value, i, column)) {
+            out += u"%25"_s;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+void appendUtf8(QByteArray &out, const QString &value)
+{
+    // Most map texts are ASCII; those skip the temporary UTF-8 copy.
+    const QChar *chars = value.constData();
+    const qsizetype size = value.size();
+    for (qsizetype i = 0; i < size; ++i) {
+        if (chars[i].unicode() >= 0x80) {
+            out += value.toUtf8();
+            return;
+        }
+    }
+    const qsizetype start = out.size();
+    out.resize(start + size);
+    char *target = out.data() + start;
+    for (qsizetype i = 0; i < size; ++i)
+        target[i] = char(chars[i].unicode());
+}
+
+} // namespace
+
+void append(QByteArray &out, const QString &value, Column column)
+{
+    appendUtf8(out, needsRewriting(value, column) ? rewritten(value, column) : value);
+}
+
+QString read(QByteArrayView text, Column column)
+{
+    QString value = QString::fromUtf8(text);
+    if (!text.contains('%'))
+        return value;
+    QString out;
+    out.reserve(value.size());
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        const Escape *escape = value.at(i) == u'%' ? escapeOfCode(value, i, column) : nullptr;
+        if (escape) {
+            out += QChar(escape->character);
+            i += 2;
+        } else {
+            out += value.at(i);
+        }
+    }
+    return out;
+}
+
+} // namespace velmora::mapfiletext
