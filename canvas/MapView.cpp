@@ -3,6 +3,7 @@
 #include "canvas/MapCanvas.h"
 #include "canvas/PaletteStrip.h"
 #include "canvas/SelectionDrag.h"
+#include "canvas/WindowInputPreview.h"
 #include "model/MapTables.h"
 #include "model/UndoJournal.h"
 
@@ -38,6 +39,7 @@ MapView::MapView(MapTables *tables, UndoJournal *journal, const QString &program
         setViewState(view);
     });
     connect(m_canvas, &MapCanvas::wheelZoomRequested, this, &MapView::wheelZoom);
+    new WindowInputPreview(this, m_canvas);
     connect(m_palette, &PaletteStrip::elementRequested, this, [this](int kind) { placeElement(kind); });
     connect(m_palette, &PaletteStrip::groupChosen, m_canvas, [this] { m_canvas->setFocus(Qt::OtherFocusReason); });
     connect(m_canvas, &MapCanvas::elementDropped, this, &MapView::dropElement);
@@ -78,7 +80,15 @@ void MapView::resetView()
     view.zoom = 1.0;
     view.scrollX = view.scrollY = 0;
     m_canvas->setView(view);
-    updateScrollRange();
+    {
+        // The bars follow the view silently: their change handlers would otherwise write back an old position
+        // that the new range merely clamped.
+        const QSignalBlocker blockX(m_scrollBar1);
+        const QSignalBlocker blockY(m_scrollBar2);
+        updateScrollRange();
+        m_scrollBar1->setValue(0);
+        m_scrollBar2->setValue(0);
+    }
     m_zoomStatusText = velmora::zoomCommandStatusText(view.zoom);
     Q_EMIT zoomStatusChanged(m_zoomStatusText);
     redrawMap();
