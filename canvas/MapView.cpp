@@ -234,7 +234,7 @@ bool MapView::moveElement(const QString &jmeno, const QPoint &position)
     if (!m_tables)
         return false;
     std::optional<Element> record = m_tables->elementByName(jmeno);
-    if (!record)
+    if (!record || (record->x == position.x() && record->y == position.y()))
         return false;
     record->x = position.x();
     record->y = position.y();
@@ -243,19 +243,21 @@ bool MapView::moveElement(const QString &jmeno, const QPoint &position)
 
 void MapView::dropElement(const QString &jmeno, const QPoint &dropPoint)
 {
-    // Every drag counts as an edit, even a refused one or a plain click.
-    Q_EMIT mapEdited();
-    if (const std::optional<QPoint> position = dropPosition(view(), dropPoint))
-        moveElement(jmeno, *position);
+    // Only a drop that moves the element is an edit; a plain click or a refused drop leaves the title clean.
+    if (const std::optional<QPoint> position = dropPosition(view(), dropPoint)) {
+        if (moveElement(jmeno, *position))
+            Q_EMIT mapEdited();
+    }
     redrawMap();
 }
 
 void MapView::nudgeElement(const QString &jmeno, const QPoint &delta)
 {
-    Q_EMIT mapEdited();
     if (!delta.isNull() && m_tables) {
-        if (const std::optional<Element> record = m_tables->elementByName(jmeno))
-            moveElement(jmeno, nudgedPosition(QPoint(record->x, record->y), delta));
+        if (const std::optional<Element> record = m_tables->elementByName(jmeno)) {
+            if (moveElement(jmeno, nudgedPosition(QPoint(record->x, record->y), delta)))
+                Q_EMIT mapEdited();
+        }
     }
     redrawMap();
 }

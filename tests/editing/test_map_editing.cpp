@@ -150,8 +150,8 @@ private Q_SLOTS:
         QTest::mouseRelease(w.canvas(), Qt::LeftButton, {}, drop);
         QCOMPARE(w.positionOf(a), expected);
         QVERIFY(w.canvas()->draggedName().isEmpty());
-        // Every drag marks the map modified, a refused one too.
-        QVERIFY(w.starred());
+        // Only a drag that moved the element marks the map modified.
+        QCOMPARE(w.starred(), expected != QPoint(200, 100));
         QCOMPARE(w.canvas()->itemRect(a.jmeno).topLeft(), QPoint(expected.x() + 100, expected.y()));
     }
 
@@ -351,12 +351,12 @@ private Q_SLOTS:
         const Element a = device(1, 0, 100, QStringLiteral("a"));
         w.add({a});
         w.select(a);
-        // At the palette's edge the move is refused, yet the map counts as modified.
+        // At the palette's edge the move is refused, and the map stays unchanged.
         QTest::keyPress(w.canvas(), Qt::Key_Left);
         QTest::keyPress(w.canvas(), Qt::Key_Left);
         QTest::keyRelease(w.canvas(), Qt::Key_Left);
         QCOMPARE(w.positionOf(a), QPoint(0, 100));
-        QVERIFY(w.starred());
+        QVERIFY(!w.starred());
 
         Element moved = *w.tables()->elementByName(a.jmeno);
         moved.x = 10;
@@ -403,7 +403,15 @@ private Q_SLOTS:
     {
         EditingWindow w;
         QTest::mouseMove(w.canvas(), QPoint(250, 40));
-        QCOMPARE(w.window->findChild<QLabel *>(QStringLiteral("StatusPanel1"))->text(), QStringLiteral("150,40"));
+        QLabel *panel = w.window->findChild<QLabel *>(QStringLiteral("StatusPanel1"));
+        QCOMPARE(panel->text(), QStringLiteral("150,40"));
+        // Zoomed and scrolled, the top-left corner of an element reads the element's own position.
+        const Element a = device(1, 235, 60, QStringLiteral("a"));
+        w.add({a});
+        w.window->mapView()->setZoom(2.0);
+        w.window->mapView()->horizontalBar()->setValue(2);
+        QTest::mouseMove(w.canvas(), w.canvas()->itemRect(a.jmeno).topLeft());
+        QCOMPARE(panel->text(), QStringLiteral("235,60"));
     }
 
     void deleteKeyRemovesTheSelectionUndoably()
@@ -514,6 +522,24 @@ private Q_SLOTS:
         QContextMenuEvent event(QContextMenuEvent::Mouse, at, w.canvas()->mapToGlobal(at));
         QApplication::sendEvent(w.canvas(), &event);
         QVERIFY(!w.window->elementMenu()->isVisible());
+    }
+
+    // A plain click, a double click closed without saving and a drop back on the same place change nothing.
+    void onlyRealChangesMarkTheMap()
+    {
+        EditingWindow w;
+        const Element a = device(1, 200, 100, QStringLiteral("a"));
+        w.add({a});
+        QTest::mouseClick(w.canvas(), Qt::LeftButton, {}, w.centreOf(a));
+        QVERIFY(!w.starred());
+        QTest::mouseDClick(w.canvas(), Qt::LeftButton, {}, w.centreOf(a));
+        ElementDialog *dialog = w.window->elementDialog();
+        QTRY_VERIFY(dialog->isVisible());
+        dialog->reject();
+        QVERIFY(!w.starred());
+        QCOMPARE(w.positionOf(a), QPoint(200, 100));
+        w.dragTo(a, QPoint(700, 400));
+        QVERIFY(w.starred());
     }
 
     void doubleClickOpensTheDialogAndItsEditsReachTheMap()
