@@ -135,6 +135,7 @@ QFont MapCanvas::labelFont(const Element &element) const
 void MapCanvas::placeItems()
 {
     const int size = S70(m_view.zoom);
+    QPoint farEdge;
     for (Item &item : m_items) {
         const Element &element = item.element;
         const QPoint topLeft(ScreenX(m_view, element.x), ScreenY(m_view, element.y));
@@ -142,6 +143,13 @@ void MapCanvas::placeItems()
         // A text label fits itself to its text; a picture is S70 square.
         const bool fitted = element.isText() && !item.labelSize.isEmpty();
         item.rect = QRect(topLeft, fitted ? item.labelSize : QSize(size, size));
+        const QSize units = fitted ? item.labelSize / m_view.zoom : QSize(70, 70);
+        farEdge.rx() = qMax(farEdge.x(), element.x + units.width());
+        farEdge.ry() = qMax(farEdge.y(), element.y + units.height());
+    }
+    if (farEdge != m_farEdge) {
+        m_farEdge = farEdge;
+        Q_EMIT mapFarEdgeChanged();
     }
 }
 

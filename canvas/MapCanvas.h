@@ -31,6 +31,8 @@ public:
 
     // Creates the items of records not yet shown, places every item for the current view and repaints.
     void redrawMap();
+    // The right and bottom edges of all elements' boxes, in map units.
+    QPoint mapFarEdge() const { return m_farEdge; }
 
     // Per-item access: items are named after their element's Jmeno.
     bool hasItem(const QString &name) const;
@@ -65,6 +67,7 @@ public:
 
 Q_SIGNALS:
     void wheelZoomRequested(bool forward);
+    void mapFarEdgeChanged();
     void selectionCleared();
     // A drag of the element ended at dropPoint (canvas pixels), or at 0,0 when the drop was refused.
     void elementDropped(const QString &jmeno, const QPoint &dropPoint);
@@ -138,6 +141,7 @@ private:
     std::optional<QPoint> m_surfacePress; // a press on the empty canvas, waiting for its release
     Qt::MouseButton m_surfaceButton = Qt::NoButton;
     ArrowCounts m_arrowCounts;
+    QPoint m_farEdge;
     bool m_tablesDirty = true;
     bool m_writingTables = false;
     bool m_redrawQueued = false;

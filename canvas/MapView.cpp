@@ -39,6 +39,7 @@ MapView::MapView(MapTables *tables, UndoJournal *journal, const QString &program
         setViewState(view);
     });
     connect(m_canvas, &MapCanvas::wheelZoomRequested, this, &MapView::wheelZoom);
+    connect(m_canvas, &MapCanvas::mapFarEdgeChanged, this, &MapView::updateScrollRange);
     new WindowInputPreview(this, m_canvas);
     connect(m_palette, &PaletteStrip::elementRequested, this, [this](int kind) { placeElement(kind); });
     connect(m_palette, &PaletteStrip::groupChosen, m_canvas, [this] { m_canvas->setFocus(Qt::OtherFocusReason); });
@@ -133,6 +134,7 @@ void MapView::setPaletteShown(bool shown)
     m_palette->setVisible(shown);
     m_canvas->setView(view);
     layoutChildren();
+    updateScrollRange();
     redrawMap();
 }
 
@@ -171,10 +173,12 @@ void MapView::applyZoomStep(const ZoomStep &step)
 
 void MapView::updateScrollRange()
 {
-    const int maximum = scrollMaximum(view().zoom);
+    // The Part-sized range at least, and as far as the map reaches: the last element can always be shown.
+    const QPoint farEdge = m_canvas->mapFarEdge();
+    const double zoom = view().zoom;
     // A position above the new maximum is pulled down by the bar itself, and its change handler follows.
-    m_scrollBar1->setMaximum(maximum);
-    m_scrollBar2->setMaximum(maximum);
+    m_scrollBar1->setMaximum(scrollMaximumToReach(zoom, farEdge.x(), m_canvas->width() - view().paletteWidth()));
+    m_scrollBar2->setMaximum(scrollMaximumToReach(zoom, farEdge.y(), m_canvas->height()));
 }
 
 QString MapView::placeElement(int kind)
@@ -285,6 +289,7 @@ void MapView::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     layoutChildren();
+    updateScrollRange();
 }
 
 void MapView::layoutChildren()

@@ -262,6 +262,38 @@ private Q_SLOTS:
         groups->hidePopup();
     }
 
+    // Both bars reach at least their usual range, and as far as the map goes: its last element can be brought
+    // on screen at every zoom.
+    void lastElementCanBeScrolledToAtEveryZoom_data()
+    {
+        QTest::addColumn<double>("zoom");
+        QTest::newRow("30 %") << 0.3;
+        QTest::newRow("100 %") << 1.0;
+        QTest::newRow("200 %") << 2.0;
+    }
+    void lastElementCanBeScrolledToAtEveryZoom()
+    {
+        QFETCH(double, zoom);
+        EditingWindow w;
+        MapView *view = w.window->mapView();
+        view->setZoom(zoom);
+        QCOMPARE(view->horizontalBar()->maximum(), scrollMaximum(zoom)); // an empty map
+        QCOMPARE(view->verticalBar()->maximum(), scrollMaximum(zoom));
+        const Element far = device(1, 20000, 15000, QStringLiteral("far"));
+        w.add({device(2, 10, 10, QStringLiteral("near")), far});
+        view->horizontalBar()->setValue(view->horizontalBar()->maximum());
+        view->verticalBar()->setValue(view->verticalBar()->maximum());
+        const QRect mapArea(100, 0, w.canvas()->width() - 100, w.canvas()->height());
+        QVERIFY(w.canvas()->isItemVisible(far.jmeno));
+        QVERIFY2(mapArea.contains(w.canvas()->itemRect(far.jmeno)),
+                 qPrintable(QStringLiteral("%1,%2")
+                                .arg(w.canvas()->itemRect(far.jmeno).x())
+                                .arg(w.canvas()->itemRect(far.jmeno).y())));
+        // It can be picked there like any other element.
+        QTest::mouseClick(w.canvas(), Qt::LeftButton, {}, w.centreOf(far));
+        QCOMPARE(w.canvas()->selectedName(), far.jmeno);
+    }
+
     // "Nový" and "Otevřít" bring both bars back to 0 with the view, whatever the zoom was.
     void newAndOpenPutBothScrollBarsBackToZero_data()
     {
