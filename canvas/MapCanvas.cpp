@@ -8,6 +8,7 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QTextDocument>
 #include <QTimer>
 #include <QToolTip>
 #include <QWheelEvent>
@@ -86,8 +87,12 @@ void MapCanvas::readTables()
         m_selectedName.clear();
         Q_EMIT selectionCleared();
     }
+    // A ping look describes the kind and address it was probed with; another kind or address shows the plain
+    // picture until the next sweep.
     for (auto it = m_pictureOverrides.begin(); it != m_pictureOverrides.end();) {
-        if (m_indexByName.contains(it.key()))
+        const auto found = m_indexByName.constFind(it.key());
+        const Element *now = found == m_indexByName.cend() ? nullptr : &m_items.at(*found).element;
+        if (now && now->prvek == it->prvek && now->ip == it->ip)
             ++it;
         else
             it = m_pictureOverrides.erase(it);
@@ -130,6 +135,7 @@ QFont MapCanvas::labelFont(const Element &element) const
 void MapCanvas::placeItems()
 {
     const int size = S70(m_view.zoom);
+    QPoint farEdge;
     for (Item &item : m_items) {
         const Element &element = item.element;
         const QPoint topLeft(ScreenX(m_view, element.x), ScreenY(m_view, element.y));
@@ -137,6 +143,13 @@ void MapCanvas::placeItems()
         // A text label fits itself to its text; a picture is S70 square.
         const bool fitted = element.isText() && !item.labelSize.isEmpty();
         item.rect = QRect(topLeft, fitted ? item.labelSize : QSize(size, size));
+        const QSize units = fitted ? item.labelSize / m_view.zoom : QSize(70, 70);
+        farEdge.rx() = qMax(farEdge.x(), element.x + units.width());
+        farEdge.ry() = qMax(farEdge.y(), element.y + units.height());
+    }
+    if (farEdge != m_farEdge) {
+        m_farEdge = farEdge;
+        Q_EMIT mapFarEdgeChanged();
     }
 }
 
@@ -175,12 +188,23 @@ bool MapCanvas::isItemVisible(const QString &name) const
     return found != m_indexByName.constEnd() && m_items.at(*found).visible;
 }
 
+std::optional<Element> MapCanvas::itemElement(const QString &name)
+{
+    if (m_tablesDirty)
+        redrawMap();
+    const auto found = m_indexByName.constFind(name);
+    if (found == m_indexByName.cend())
+        return std::nullopt;
+    return m_items.at(*found).element;
+}
+
 void MapCanvas::setPictureOverride(const QString &name, const QString &relativePath)
 {
-    if (relativePath.isEmpty())
-        m_pictureOverrides.remove(name);
+    const std::optional<Element> element = relativePath.isEmpty() ? std::nullopt : itemElement(name);
+    if (element)
+        m_pictureOverrides.insert(name, {relativePath, element->prvek, element->ip});
     else
-        m_pictureOverrides.insert(name, relativePath);
+        m_pictureOverrides.remove(name);
     update(itemRect(name));
 }
 
@@ -326,7 +350,8 @@ void MapCanvas::paintItem(QPainter &painter, const Item &item)
         painter.setFont(font());
         return;
     }
-    const QString file = m_pictureOverrides.value(element.jmeno, kindPictureFile(element.prvek));
+    const auto pinged = m_pictureOverrides.constFind(element.jmeno);
+    const QString file = pinged == m_pictureOverrides.cend() ? kindPictureFile(element.prvek) : pinged->path;
     if (file.isEmpty())
         return; // an unknown kind shows nothing, yet stays selectable
     const bool selected = element.jmeno == m_selectedName;
@@ -396,7 +421,9 @@ bool MapCanvas::event(QEvent *event)
         if (tip.isEmpty())
             QToolTip::hideText();
         else
-            QToolTip::showText(help->globalPos(), tip, this, itemRect(itemAt(help->pos())));
+            // The link list quotes host names and interface names: shown as plain text, never as markup.
+            QToolTip::showText(help->globalPos(), Qt::convertFromPlainText(tip, Qt::WhiteSpaceNoWrap), this,
+                               itemRect(itemAt(help->pos())));
         return true;
     }
     return QWidget::event(event);

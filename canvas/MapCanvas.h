@@ -11,6 +11,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <optional>
+
 namespace velmora {
 
 class MapTables;
@@ -29,6 +31,8 @@ public:
 
     // Creates the items of records not yet shown, places every item for the current view and repaints.
     void redrawMap();
+    // The right and bottom edges of all elements' boxes, in map units.
+    QPoint mapFarEdge() const { return m_farEdge; }
 
     // Per-item access: items are named after their element's Jmeno.
     bool hasItem(const QString &name) const;
@@ -37,9 +41,13 @@ public:
     QRect itemRect(const QString &name) const; // widget pixels; null for unknown names
     bool isItemVisible(const QString &name) const;
 
-    // Replaces an element's picture (the ping states), relative to the program folder; empty restores it.
+    // The element behind an item as the canvas mirrors it, read again from the tables first if they changed.
+    std::optional<Element> itemElement(const QString &name);
+
+    // Replaces an element's picture (the ping states), relative to the program folder; empty restores it. The
+    // picture belongs to the element's kind and address of this moment: a change of either restores the plain one.
     void setPictureOverride(const QString &name, const QString &relativePath);
-    QString pictureOverride(const QString &name) const { return m_pictureOverrides.value(name); }
+    QString pictureOverride(const QString &name) const { return m_pictureOverrides.value(name).path; }
 
     // The selection frame: at most one item carries it.
     QString selectedName() const { return m_selectedName; }
@@ -59,6 +67,7 @@ public:
 
 Q_SIGNALS:
     void wheelZoomRequested(bool forward);
+    void mapFarEdgeChanged();
     void selectionCleared();
     // A drag of the element ended at dropPoint (canvas pixels), or at 0,0 when the drop was refused.
     void elementDropped(const QString &jmeno, const QPoint &dropPoint);
@@ -118,7 +127,13 @@ private:
     QHash<QString, int> m_indexByName;
     QHash<int, int> m_indexById; // the first element with an ID, as the lookups see it
     QHash<int, QList<Link>> m_linksByOwner;
-    QHash<QString, QString> m_pictureOverrides;
+    struct PictureOverride
+    {
+        QString path;
+        int prvek = 0;
+        QString ip;
+    };
+    QHash<QString, PictureOverride> m_pictureOverrides;
     // Captions rendered once, black on opaque white, by text; thousands of them then paint as plain copies.
     QHash<QString, QImage> m_captionImages;
     QString m_selectedName;
@@ -126,6 +141,7 @@ private:
     std::optional<QPoint> m_surfacePress; // a press on the empty canvas, waiting for its release
     Qt::MouseButton m_surfaceButton = Qt::NoButton;
     ArrowCounts m_arrowCounts;
+    QPoint m_farEdge;
     bool m_tablesDirty = true;
     bool m_writingTables = false;
     bool m_redrawQueued = false;

@@ -3,6 +3,7 @@
 #include "canvas/MapCanvas.h"
 #include "canvas/PaletteStrip.h"
 #include "canvas/SelectionDrag.h"
+#include "canvas/WindowInputPreview.h"
 #include "model/MapTables.h"
 #include "model/UndoJournal.h"
 
@@ -38,6 +39,8 @@ MapView::MapView(MapTables *tables, UndoJournal *journal, const QString &program
         setViewState(view);
     });
     connect(m_canvas, &MapCanvas::wheelZoomRequested, this, &MapView::wheelZoom);
+    connect(m_canvas, &MapCanvas::mapFarEdgeChanged, this, &MapView::updateScrollRange);
+    new WindowInputPreview(this, m_canvas);
     connect(m_palette, &PaletteStrip::elementRequested, this, [this](int kind) { placeElement(kind); });
     connect(m_palette, &PaletteStrip::groupChosen, m_canvas, [this] { m_canvas->setFocus(Qt::OtherFocusReason); });
     connect(m_canvas, &MapCanvas::elementDropped, this, &MapView::dropElement);
@@ -78,7 +81,15 @@ void MapView::resetView()
     view.zoom = 1.0;
     view.scrollX = view.scrollY = 0;
     m_canvas->setView(view);
-    updateScrollRange();
+    {
+        // The bars follow the view silently: their change handlers would otherwise write back an old position
+        // that the new range merely clamped.
+        const QSignalBlocker blockX(m_scrollBar1);
+        const QSignalBlocker blockY(m_scrollBar2);
+        updateScrollRange();
+        m_scrollBar1->setValue(0);
+        m_scrollBar2->setValue(0);
+    }
     m_zoomStatusText = velmora::zoomCommandStatusText(view.zoom);
     Q_EMIT zoomStatusChanged(m_zoomStatusText);
     redrawMap();
@@ -123,6 +134,7 @@ void MapView::setPaletteShown(bool shown)
     m_palette->setVisible(shown);
     m_canvas->setView(view);
     layoutChildren();
+    updateScrollRange();
     redrawMap();
 }
 
@@ -161,10 +173,12 @@ void MapView::applyZoomStep(const ZoomStep &step)
 
 void MapView::updateScrollRange()
 {
-    const int maximum = scrollMaximum(view().zoom);
+    // The Part-sized range at least, and as far as the map reaches: the last element can always be shown.
+    const QPoint farEdge = m_canvas->mapFarEdge();
+    const double zoom = view().zoom;
     // A position above the new maximum is pulled down by the bar itself, and its change handler follows.
-    m_scrollBar1->setMaximum(maximum);
-    m_scrollBar2->setMaximum(maximum);
+    m_scrollBar1->setMaximum(scrollMaximumToReach(zoom, farEdge.x(), m_canvas->width() - view().paletteWidth()));
+    m_scrollBar2->setMaximum(scrollMaximumToReach(zoom, farEdge.y(), m_canvas->height()));
 }
 
 QString MapView::placeElement(int kind)
@@ -228,7 +242,7 @@ bool MapView::moveElement(const QString &jmeno, const QPoint &position)
     if (!m_tables)
         return false;
     std::optional<Element> record = m_tables->elementByName(jmeno);
-    if (!record)
+    if (!record || (record->x == position.x() && record->y == position.y()))
         return false;
     record->x = position.x();
     record->y = position.y();
@@ -237,19 +251,21 @@ bool MapView::moveElement(const QString &jmeno, const QPoint &position)
 
 void MapView::dropElement(const QString &jmeno, const QPoint &dropPoint)
 {
-    // Every drag counts as an edit, even a refused one or a plain click.
-    Q_EMIT mapEdited();
-    if (const std::optional<QPoint> position = dropPosition(view(), dropPoint))
-        moveElement(jmeno, *position);
+    // Only a drop that moves the element is an edit; a plain click or a refused drop leaves the title clean.
+    if (const std::optional<QPoint> position = dropPosition(view(), dropPoint)) {
+        if (moveElement(jmeno, *position))
+            Q_EMIT mapEdited();
+    }
     redrawMap();
 }
 
 void MapView::nudgeElement(const QString &jmeno, const QPoint &delta)
 {
-    Q_EMIT mapEdited();
     if (!delta.isNull() && m_tables) {
-        if (const std::optional<Element> record = m_tables->elementByName(jmeno))
-            moveElement(jmeno, nudgedPosition(QPoint(record->x, record->y), delta));
+        if (const std::optional<Element> record = m_tables->elementByName(jmeno)) {
+            if (moveElement(jmeno, nudgedPosition(QPoint(record->x, record->y), delta)))
+                Q_EMIT mapEdited();
+        }
     }
     redrawMap();
 }
@@ -277,6 +293,7 @@ void MapView::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     layoutChildren();
+    updateScrollRange();
 }
 
 void MapView::layoutChildren()

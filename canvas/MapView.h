@@ -82,6 +82,7 @@ private:
     void updateScrollRange();
     void layoutChildren();
     void setViewState(const ViewState &view);
+    // False when the element is already there or cannot be moved.
     bool moveElement(const QString &jmeno, const QPoint &position);
 
     QPointer<MapTables> m_tables;

@@ -28,9 +28,10 @@ std::optional<QPoint> dropPosition(const ViewState &view, const QPoint &dropPoin
 
 QPoint mapPositionAt(const ViewState &view, const QPoint &point)
 {
+    // The inverse of ScreenX and ScreenY: the scroll offset in pixels is undone by the zoom with the point.
     const double zoom = view.zoom;
-    const int x = int(point.x() / zoom) + int(view.scrollX * 70 / zoom) - int(view.paletteWidth() / zoom);
-    const int y = int(point.y() / zoom) + int(view.scrollY * 70 / zoom);
+    const int x = int((point.x() - view.paletteWidth() + OX(view)) / zoom);
+    const int y = int((point.y() + OY(view)) / zoom);
     return {x, y};
 }
 

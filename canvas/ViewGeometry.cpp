@@ -112,6 +112,15 @@ int scrollMaximum(double zoom)
     return trunc((10 * zoom - 3) * 5);
 }
 
+int scrollMaximumToReach(double zoom, int farEdge, int visiblePixels)
+{
+    // A step scrolls 70 / zoom pixels, so the far edge at farEdge x zoom pixels needs this many steps to
+    // come within the visible width; one more covers the truncation of the offset.
+    const double overhang = (farEdge + MapEdgeMargin) * zoom - qMax(0, visiblePixels);
+    const int needed = overhang <= 0 ? 0 : int(std::ceil(overhang * zoom / 70.0)) + 1;
+    return qMax(scrollMaximum(zoom), needed);
+}
+
 QString zoomCommandStatusText(double zoom)
 {
     return QStringLiteral("Zoom: ") + QLocale().toString(zoom * 100, 'g', 15) + QLatin1Char('%');

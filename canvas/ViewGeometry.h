@@ -60,6 +60,10 @@ QList<QPoint> rasterPoints(double zoom, int paletteWidth, int width, int height)
 
 // Maximum of both scroll bars at this zoom.
 int scrollMaximum(double zoom);
+// Maximum of one scroll bar that also brings the map's far edge (in map units, the last element's box and a
+// margin included) into the visible pixels at this zoom; never below scrollMaximum().
+int scrollMaximumToReach(double zoom, int farEdge, int visiblePixels);
+inline constexpr int MapEdgeMargin = 70;
 
 enum class ZoomCommand { ZoomIn, ZoomOut, WheelForward, WheelBack };
 

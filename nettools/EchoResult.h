@@ -21,6 +21,13 @@ struct EchoRequest
     int ttl = 128;
 };
 
+// Why a request never left this machine; None for one that was sent (answered or not).
+enum class SendFailure {
+    None,
+    Unresolved, // the host name gave no IPv4 address
+    Refused,    // the local stack refused to send it (no route, for example)
+};
+
 struct EchoResult
 {
     bool replied = false; // some ICMP reply to this request arrived in time
@@ -28,6 +35,8 @@ struct EchoResult
     QString source; // sender of the reply, empty when nothing came back
     QString target; // the address actually probed (the host name resolved), empty when unresolved
     int rttMs = 0;  // whole milliseconds
+    SendFailure failure = SendFailure::None;
+    QString failureText; // the system's own words for a refusal
 };
 
 // A device counts as reachable only when it answered itself with an echo reply; an error sent by a router on

@@ -34,7 +34,7 @@ QString dottedAddress(quint32 address)
 
 } // namespace
 
-IcmpEngine::IcmpEngine(QObject *parent, SocketKind kind) : IcmpProber(parent)
+IcmpEngine::IcmpEngine(QObject *parent, SocketKind kind) : IcmpProber(parent), m_kind(kind)
 {
     qRegisterMetaType<velmora::EchoResult>();
     m_clock.start();
@@ -43,8 +43,21 @@ IcmpEngine::IcmpEngine(QObject *parent, SocketKind kind) : IcmpProber(parent)
     m_timeoutTimer.setSingleShot(true);
     m_timeoutTimer.setTimerType(Qt::PreciseTimer);
     connect(&m_timeoutTimer, &QTimer::timeout, this, &IcmpEngine::expire);
-    if (!openSocket(kind))
-        return;
+    if (openSocket(kind))
+        watchSocket();
+}
+
+QString IcmpEngine::recheckAvailability()
+{
+    if (m_fd < 0 && openSocket(m_kind)) {
+        m_unavailable.clear();
+        watchSocket();
+    }
+    return m_unavailable;
+}
+
+void IcmpEngine::watchSocket()
+{
     m_readNotifier = new QSocketNotifier(m_fd, QSocketNotifier::Read, this);
     connect(m_readNotifier, &QSocketNotifier::activated, this, &IcmpEngine::readAll);
     m_writeNotifier = new QSocketNotifier(m_fd, QSocketNotifier::Write, this);
@@ -122,11 +135,11 @@ quint64 IcmpEngine::send(const EchoRequest &request)
         if (literal.protocol() == QAbstractSocket::IPv4Protocol)
             resolved(ticket, literal.toString(), literal.toIPv4Address());
         else
-            failLater(ticket);
+            failLater(ticket, SendFailure::Unresolved);
         return ticket;
     }
     if (request.host.trimmed().isEmpty()) {
-        failLater(ticket);
+        failLater(ticket, SendFailure::Unresolved);
         return ticket;
     }
     entry.lookupId = QHostInfo::lookupHost(request.host.trimmed(), this, [this, ticket](const QHostInfo &info) {
@@ -141,7 +154,9 @@ quint64 IcmpEngine::send(const EchoRequest &request)
                 return;
             }
         }
-        complete(ticket, EchoResult{});
+        EchoResult unresolved;
+        unresolved.failure = SendFailure::Unresolved;
+        complete(ticket, unresolved);
     });
     return ticket;
 }
@@ -217,8 +232,8 @@ bool IcmpEngine::sendOne(quint64 ticket, Request &request)
     }
     m_nextSequence = static_cast<quint16>(sequence + 1);
     if (written < 0) {
-        // No route, blackholed or refused locally: the device simply did not answer.
-        failLater(ticket);
+        // No route, blackholed or refused locally: the device did not answer, and a trace can say why.
+        failLater(ticket, SendFailure::Refused, errnoText(errno));
         return true;
     }
     request.sent = true;
@@ -316,7 +331,10 @@ void IcmpEngine::readErrorQueue()
 
 void IcmpEngine::matched(quint16 sequence, const EchoResult &partial, int type)
 {
-    Q_UNUSED(type);
+    // A redirect only names a better first router on the segment; the packet was forwarded all the same, so the
+    // request keeps waiting for its echo reply or its time-out.
+    if (type == icmp::TypeRedirect)
+        return;
     auto found = m_bySequence.constFind(sequence);
     if (found == m_bySequence.cend())
         return;
@@ -328,14 +346,14 @@ void IcmpEngine::matched(quint16 sequence, const EchoResult &partial, int type)
     complete(ticket, result);
 }
 
-void IcmpEngine::failLater(quint64 ticket)
+void IcmpEngine::failLater(quint64 ticket, SendFailure failure, const QString &text)
 {
     QMetaObject::invokeMethod(
         this,
-        [this, ticket] {
+        [this, ticket, failure, text] {
             auto it = m_requests.constFind(ticket);
             if (it != m_requests.cend())
-                complete(ticket, EchoResult{false, ReplyKind::None, {}, it->target, 0});
+                complete(ticket, EchoResult{false, ReplyKind::None, {}, it->target, 0, failure, text});
         },
         Qt::QueuedConnection);
 }

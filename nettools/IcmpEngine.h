@@ -30,6 +30,7 @@ public:
     quint64 send(const EchoRequest &request) override;
     void cancel(quint64 ticket) override;
     QString unavailableReason() const override { return m_unavailable; }
+    QString recheckAvailability() override;
 
     bool usesDatagramSocket() const { return m_datagram; }
     int inFlight() const { return static_cast<int>(m_requests.size()); }
@@ -49,17 +50,19 @@ private:
     };
 
     bool openSocket(SocketKind kind);
+    void watchSocket();
     void resolved(quint64 ticket, const QString &target, quint32 address);
     void flushQueue();
     bool sendOne(quint64 ticket, Request &request);
     void readAll();
     void readErrorQueue();
     void matched(quint16 sequence, const EchoResult &partial, int type);
-    void failLater(quint64 ticket);
+    void failLater(quint64 ticket, SendFailure failure = SendFailure::None, const QString &text = {});
     void complete(quint64 ticket, EchoResult result);
     void expire();
     void armTimer();
 
+    SocketKind m_kind = SocketKind::Automatic;
     int m_fd = -1;
     bool m_datagram = false;
     QString m_unavailable;

@@ -21,6 +21,9 @@ public:
     virtual void cancel(quint64 ticket) = 0;
     // Empty when requests can be sent; otherwise a message for the user that says why not and how to allow it.
     virtual QString unavailableReason() const = 0;
+    // Called by every command before it sends: a prober that could not send tries again (the administrator may
+    // have allowed it since), so no restart is needed. Returns unavailableReason() afterwards.
+    virtual QString recheckAvailability() { return unavailableReason(); }
 
 Q_SIGNALS:
     void replied(quint64 ticket, const velmora::EchoResult &result);

@@ -23,8 +23,11 @@ void PingController::toggleNonstop()
         m_timer.stop();
         m_nonstop = false;
         m_statusText = tr("Nonstop ping vypnut.");
+    } else if (!m_sweep->start(m_elements()) && !m_sweep->isRunning()) {
+        // Nothing can be sent (the sweep has said why): the switch stays off rather than claim a ping it cannot
+        // do; the next click tries again.
+        m_statusText = tr("Nonstop ping nelze zapnout: systém nepovoluje ICMP socket.");
     } else {
-        runSweep();
         const QList<Element> elements = m_elements();
         m_timer.setInterval(static_cast<int>(elements.size()) * IntervalPerElementMs);
         // An empty map gives interval 0, which must never fire rather than fire continuously.

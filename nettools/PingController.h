@@ -29,7 +29,8 @@ public:
     // "Ping 1x": one sweep now (ignored while one runs).
     void pingOnce();
     // "Ping nonstop": switches the repeating sweep off, or on with a first sweep at once and an interval of
-    // ElementCount x 2000 ms fixed at this moment.
+    // ElementCount x 2000 ms fixed at this moment. It stays off, and the status text says why, while the
+    // prober cannot send at all.
     void toggleNonstop();
 
     bool isNonstop() const { return m_nonstop; }

@@ -23,7 +23,7 @@ bool PingSweep::start(const QList<Element> &elements)
 {
     if (m_running)
         return false;
-    const QString reason = m_prober->unavailableReason();
+    const QString reason = m_prober->recheckAvailability();
     if (!reason.isEmpty()) {
         Q_EMIT unavailable(reason);
         return false;

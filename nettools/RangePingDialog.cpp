@@ -81,10 +81,11 @@ RangePingDialog::RangePingDialog(IcmpProber *prober, MapTables *tables, QWidget 
     });
     connect(m_sweep, &RangeSweep::finished, this, [this] {
         m_progress->setValue(0);
-        m_ping->setText(tr("Ping"));
+        showRunningState();
     });
     connect(m_sweep, &RangeSweep::unavailable, this, [this](const QString &message) {
         auto *box = new QMessageBox(QMessageBox::Warning, windowTitle(), message, QMessageBox::Ok, this);
+        box->setTextFormat(Qt::PlainText);
         box->setAttribute(Qt::WA_DeleteOnClose);
         box->open();
     });
@@ -133,6 +134,7 @@ void RangePingDialog::pingOrStop()
 {
     if (m_sweep->isRunning()) {
         m_sweep->stop();
+        showRunningState();
         return;
     }
     const int prefix = range::prefixFromItem(m_mask->currentText());
@@ -143,8 +145,17 @@ void RangePingDialog::pingOrStop()
     m_progress->setMaximum(static_cast<int>(range::addressCount(prefix)));
     const quint64 start =
         range::startValue(m_octets[0]->value(), m_octets[1]->value(), m_octets[2]->value(), m_octets[3]->value());
-    if (m_sweep->start(start, prefix))
-        m_ping->setText(tr("Stop"));
+    // A sweep may end inside its own start (nothing sendable): the state is read back, not assumed.
+    m_sweep->start(start, prefix);
+    showRunningState();
+}
+
+void RangePingDialog::showRunningState()
+{
+    const bool running = m_sweep->isRunning();
+    m_ping->setText(running ? tr("Stop") : tr("Ping"));
+    // The list still grows while a sweep runs: ticking all of it waits for the end.
+    m_tickAll->setEnabled(!running);
 }
 
 void RangePingDialog::tickAllChanged()

@@ -49,6 +49,7 @@ protected:
 
 private:
     void pingOrStop();
+    void showRunningState();
     void tickAllChanged();
     void addTicked();
     void showRefused(QStringList refused);

@@ -18,7 +18,7 @@ RangeSweep::RangeSweep(IcmpProber *prober, QObject *parent)
 
 void RangeSweep::setRate(int perSecond)
 {
-    m_pacer->setRate(perSecond);
+    m_pacer->setRate(qBound(1, perSecond, MaxRate));
 }
 
 int RangeSweep::rate() const
@@ -30,7 +30,7 @@ bool RangeSweep::start(quint64 startAddress, int prefix)
 {
     if (m_running || prefix < 0 || prefix > 32)
         return false;
-    const QString reason = m_prober->unavailableReason();
+    const QString reason = m_prober->recheckAvailability();
     if (!reason.isEmpty()) {
         Q_EMIT unavailable(reason);
         return false;

@@ -19,10 +19,13 @@ class RangeSweep : public QObject
     Q_OBJECT
 public:
     static constexpr int DefaultRate = 2000;
+    // Faster than this, the answers of a busy range overrun the socket and answering hosts are missed.
+    static constexpr int MaxRate = 10000;
     static constexpr int TimeoutMs = 200;
 
     explicit RangeSweep(IcmpProber *prober, QObject *parent = nullptr);
 
+    // Kept within 1..MaxRate.
     void setRate(int perSecond);
     int rate() const;
     // False (nothing started) while running and for a prefix outside 0..32; when the prober cannot send at

@@ -2,24 +2,38 @@
 
 #include "nettools/IcmpProber.h"
 
+#include <QCoreApplication>
+
 namespace velmora {
 
 std::optional<QString> traceRouteReport(const QString &host, const QList<std::optional<EchoResult>> &hops)
 {
     const QString lineEnd = QStringLiteral("\r\n");
-    QString report = QStringLiteral("Trasování k hostu ") + host + lineEnd + lineEnd;
+    const QString title = QStringLiteral("Trasování k hostu ") + host + lineEnd;
+    QString lines;
+    // A trace that could not go on says why right under its title, so it never reads like a silent host.
+    const auto ended = [&](const QString &reason) -> QString { return title + reason + lineEnd + lineEnd + lines; };
     for (const std::optional<EchoResult> &hop : hops) {
         if (!hop)
             return std::nullopt;
+        if (hop->failure == SendFailure::Unresolved)
+            return ended(QCoreApplication::translate("TraceRoute", "Název hostu nelze přeložit na adresu."));
+        if (hop->failure == SendFailure::Refused)
+            return ended(
+                QCoreApplication::translate("TraceRoute", "Trasu odmítl už tento počítač: %1.").arg(hop->failureText));
         if (!hop->replied) {
-            report += QStringLiteral("* ") + hop->source + QStringLiteral(" Timeout") + lineEnd;
+            lines += QStringLiteral("* ") + hop->source + QStringLiteral(" Timeout") + lineEnd;
             continue;
         }
-        report += QString::number(hop->rttMs) + QStringLiteral(" ms ") + hop->source + lineEnd;
+        lines += QString::number(hop->rttMs) + QStringLiteral(" ms ") + hop->source + lineEnd;
+        if (hop->kind == ReplyKind::DestinationUnreachable)
+            return ended(
+                QCoreApplication::translate("TraceRoute", "Cíl je nedosažitelný: %1 hlásí, že k hostu nevede cesta.")
+                    .arg(hop->source));
         if (hop->kind != ReplyKind::TimeExceeded)
-            return report; // reached the host, or an error such as destination unreachable ends the route
+            return title + lineEnd + lines; // reached the host, or another error ends the route
     }
-    return report;
+    return title + lineEnd + lines;
 }
 
 TraceRoute::TraceRoute(IcmpProber *prober, QObject *parent) : QObject(parent), m_prober(prober)
@@ -31,7 +45,7 @@ bool TraceRoute::trace(const QString &jmeno, const QString &host)
 {
     if (m_traces.contains(jmeno))
         return false;
-    const QString reason = m_prober->unavailableReason();
+    const QString reason = m_prober->recheckAvailability();
     if (!reason.isEmpty()) {
         Q_EMIT unavailable(reason);
         return false;

@@ -15,7 +15,8 @@ class IcmpProber;
 
 // The report of a trace from the results so far, indexed by time to live - 1 (unset = still waiting). Lines
 // follow the time to live and stop at the first echo reply, at the first reply that is neither an echo reply
-// nor time exceeded, or after the last time to live. Nothing while an earlier hop is still waiting.
+// nor time exceeded, or after the last time to live. A host name that does not resolve, a request the local
+// stack refuses and an unreachable reply are named under the title. Nothing while an earlier hop is waiting.
 std::optional<QString> traceRouteReport(const QString &host, const QList<std::optional<EchoResult>> &hops);
 
 // Route traces to map elements (TraceRouteReport). Every time to live from 1 to 29 is probed at once, so a

@@ -12,10 +12,12 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QDir>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
 #include <QStatusBar>
 
 namespace velmora {
@@ -23,6 +25,43 @@ namespace velmora {
 namespace {
 constexpr int MinimumWidth = 1247;
 constexpr int MinimumHeight = 777;
+
+// Distance between two rectangles, squared; 0 when they touch or overlap.
+qint64 squaredGap(const QRect &a, const QRect &b)
+{
+    const qint64 dx = qMax(0, qMax(b.left() - a.right(), a.left() - b.right()));
+    const qint64 dy = qMax(0, qMax(b.top() - a.bottom(), a.top() - b.bottom()));
+    return dx * dx + dy * dy;
+}
+
+// Window bounds from settings.ini, kept reachable: the size limited to the screen the window lies on (not below
+// the minimum), and a window whose title bar shows on no screen pulled onto the nearest one.
+QRect keptOnScreen(const QRect &wanted, const QSize &minimum)
+{
+    const QList<QScreen *> screens = QGuiApplication::screens();
+    if (screens.isEmpty())
+        return wanted;
+    const QRect titleBar(wanted.topLeft(), QSize(wanted.width(), 30));
+    QRect area = screens.constFirst()->availableGeometry();
+    qint64 bestGap = -1;
+    bool titleShown = false;
+    for (const QScreen *screen : screens) {
+        const QRect available = screen->availableGeometry();
+        const QRect shown = titleBar.intersected(available);
+        titleShown = titleShown || (shown.width() >= qMin(100, wanted.width()) && shown.height() >= 10);
+        const qint64 gap = squaredGap(wanted, available);
+        if (bestGap < 0 || gap < bestGap) {
+            bestGap = gap;
+            area = available;
+        }
+    }
+    const QSize size = wanted.size().boundedTo(area.size()).expandedTo(minimum);
+    if (titleShown)
+        return QRect(wanted.topLeft(), size);
+    const int left = qMax(area.left(), qMin(wanted.left(), area.right() + 1 - size.width()));
+    const int top = qMax(area.top(), qMin(wanted.top(), area.bottom() + 1 - size.height()));
+    return QRect(QPoint(left, top), size);
+}
 } // namespace
 
 QString zoomStatusText(double zoom)
@@ -218,8 +257,11 @@ void MainWindow::readSettings()
 {
     using namespace SettingKeys;
     m_view.zoom = qBound(0.3, m_settings->readFloat(Zoom), 2.0);
-    resize(m_settings->readInt(Width), m_settings->readInt(Height));
-    move(m_settings->readInt(Left), m_settings->readInt(Top));
+    const QRect bounds = keptOnScreen(QRect(m_settings->readInt(Left), m_settings->readInt(Top),
+                                            m_settings->readInt(Width), m_settings->readInt(Height)),
+                                      minimumSize());
+    resize(bounds.size());
+    move(bounds.topLeft());
     m_view.showRaster = m_settings->readBool(Rastr);
     m_view.showHostnames = m_settings->readBool(Hostname);
     m_view.showIps = m_settings->readBool(ShowIp);

@@ -8,6 +8,7 @@
 #include "nettools/IcmpProber.h"
 #include "nettools/NetworkToolSet.h"
 #include "nettools/PingController.h"
+#include "nettools/PingPictures.h"
 #include "nettools/PingSweep.h"
 #include "nettools/RangePingDialog.h"
 #include "nettools/RangeSweep.h"
@@ -34,6 +35,8 @@ QMessageBox *showNotice(QWidget *parent, const QString &text, const QString &obj
 {
     auto *box = new QMessageBox(QMessageBox::NoIcon, QApplication::applicationName(), text, QMessageBox::Ok, parent);
     box->setObjectName(objectName);
+    // Reports quote the map's own texts, which are shown as they are, never as markup.
+    box->setTextFormat(Qt::PlainText);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->open();
     return box;
@@ -117,11 +120,15 @@ NetworkToolSet *MainWindow::networkTools()
             [sweep, staleSweep] { *staleSweep = sweep->isRunning(); });
     connect(sweep, &PingSweep::finished, m_networkTools, [staleSweep] { *staleSweep = false; });
     connect(sweep, &PingSweep::elementProbed, m_networkTools,
-            [this, staleSweep](const QString &jmeno, bool, const QString &picture) {
-                if (*staleSweep || picture.isEmpty() || !m_mapView->canvas()->hasItem(jmeno))
+            [this, staleSweep](const QString &jmeno, bool ok, const QString &) {
+                if (*staleSweep)
                     return;
-                m_mapView->canvas()->setPictureOverride(jmeno, picture);
-                if (!m_pingPictureNames.contains(jmeno))
+                // The element may have changed its kind or lost its address since the sweep took its snapshot.
+                MapCanvas *canvas = m_mapView->canvas();
+                const std::optional<Element> now = canvas->itemElement(jmeno);
+                const QString picture = now && !now->ip.trimmed().isEmpty() ? pingPicture(now->prvek, ok) : QString();
+                canvas->setPictureOverride(jmeno, picture);
+                if (!picture.isEmpty() && !m_pingPictureNames.contains(jmeno))
                     m_pingPictureNames.append(jmeno);
             });
 

@@ -10,12 +10,15 @@ namespace velmora {
 void UserPrompts::message(QWidget *parent, const QString &text)
 {
     QMessageBox box(QMessageBox::NoIcon, QApplication::applicationName(), text, QMessageBox::Ok, parent);
+    // Messages may quote file names and map texts; they are shown as they are, never as markup.
+    box.setTextFormat(Qt::PlainText);
     box.exec();
 }
 
 bool UserPrompts::confirm(QWidget *parent, const QString &title, const QString &text)
 {
     QMessageBox box(QMessageBox::Question, title, text, QMessageBox::NoButton, parent);
+    box.setTextFormat(Qt::PlainText);
     QPushButton *yes = box.addButton(QApplication::translate("UserPrompts", "Ano"), QMessageBox::YesRole);
     QPushButton *no = box.addButton(QApplication::translate("UserPrompts", "Ne"), QMessageBox::NoRole);
     box.setDefaultButton(no);

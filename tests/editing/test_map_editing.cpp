@@ -1,12 +1,16 @@
 #include "canvas/ElementDialog.h"
+#include "canvas/ElementDialogMessage.h"
 #include "canvas/MapCanvas.h"
 #include "canvas/MapView.h"
+#include "canvas/PaletteStrip.h"
 #include "canvas/PictureExportImage.h"
 #include "canvas/SearchDialog.h"
+#include "model/MapFile.h"
 #include "model/MapTables.h"
 #include "model/UndoJournal.h"
 #include "shell/DocumentState.h"
 #include "shell/MainWindow.h"
+#include "shell/MapFileCommands.h"
 #include "shell/UserPrompts.h"
 #include "tests/support/MapFixtures.h"
 #include "tests/support/ScriptedPrompts.h"
@@ -16,6 +20,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QFile>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -23,8 +28,11 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
+#include <QStatusBar>
 #include <QTest>
+#include <QWheelEvent>
 
 #include <memory>
 
@@ -142,8 +150,8 @@ private Q_SLOTS:
         QTest::mouseRelease(w.canvas(), Qt::LeftButton, {}, drop);
         QCOMPARE(w.positionOf(a), expected);
         QVERIFY(w.canvas()->draggedName().isEmpty());
-        // Every drag marks the map modified, a refused one too.
-        QVERIFY(w.starred());
+        // Only a drag that moved the element marks the map modified.
+        QCOMPARE(w.starred(), expected != QPoint(200, 100));
         QCOMPARE(w.canvas()->itemRect(a.jmeno).topLeft(), QPoint(expected.x() + 100, expected.y()));
     }
 
@@ -182,21 +190,191 @@ private Q_SLOTS:
         QCOMPARE(w.positionOf(a), QPoint(198, 101));
     }
 
-    void choosingAPaletteGroupGivesTheArrowsBackToTheMap()
+    // The window sees the map's keys first: arrows and Delete act on the selection whichever control has the
+    // focus (here the palette group list, after its list was opened and closed), except in a text being edited.
+    void mapKeysActWhicheverControlHasTheFocus()
     {
         EditingWindow w;
         const Element a = device(1, 200, 100, QStringLiteral("a"));
-        w.add({a});
+        const Element b = device(2, 500, 100, QStringLiteral("b"));
+        w.add({a, b});
         w.select(a);
         QVERIFY(QTest::qWaitForWindowActive(w.window.get()));
         auto *groups = w.window->findChild<QComboBox *>(QStringLiteral("ComboBox1"));
         QVERIFY(groups);
         groups->setFocus();
-        QTest::keyClick(groups, Qt::Key_Down); // picks "Koncové prvky" as a user would
+        groups->showPopup();
+        QTRY_VERIFY(groups->view()->isVisible());
+        QTest::keyClick(groups->view(), Qt::Key_Escape);
+        QTRY_VERIFY(!groups->view()->isVisible());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        QCOMPARE(groups->currentIndex(), 0);
+        QCOMPARE(w.positionOf(a), QPoint(200, 101));
+
+        // The open list keeps its own keys: a group is still chosen with them, and the map gets the keys back.
+        groups->showPopup();
+        QTRY_VERIFY(groups->view()->isVisible());
+        QTest::keyClick(groups->view(), Qt::Key_Down);
+        QTest::keyClick(groups->view(), Qt::Key_Return);
         QCOMPARE(groups->currentIndex(), 1);
+        QCOMPARE(w.positionOf(a), QPoint(200, 101));
         QTRY_VERIFY(w.canvas()->hasFocus());
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left);
-        QCOMPARE(w.positionOf(a), QPoint(199, 100));
+
+        groups->setFocus();
+        QTest::keyClick(groups, Qt::Key_Delete);
+        QVERIFY(!w.tables()->elementByName(a.jmeno));
+
+        // A text being edited in the window keeps its arrows and Delete.
+        auto *edit = new QLineEdit(QStringLiteral("abc"), w.window->statusBar());
+        edit->show();
+        w.select(b);
+        edit->setFocus();
+        QTest::keyClick(edit, Qt::Key_Left);
+        QTest::keyClick(edit, Qt::Key_Delete);
+        QCOMPARE(edit->text(), QStringLiteral("ab"));
+        QCOMPARE(w.positionOf(b), QPoint(500, 100));
+    }
+
+    // The wheel zooms wherever it turns over the main window, the palette included, but not over an open list.
+    void wheelZoomsAnywhereOverTheWindow()
+    {
+        EditingWindow w;
+        auto *groups = w.window->findChild<QComboBox *>(QStringLiteral("ComboBox1"));
+        QScrollBar *bar = w.window->mapView()->verticalBar();
+        const auto turn = [](QWidget *widget) {
+            QWheelEvent wheel(QPointF(5, 5), widget->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, 120), Qt::NoButton,
+                              Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(widget, &wheel);
+        };
+        turn(groups);
+        QCOMPARE(w.canvas()->view().zoom, 1.1);
+        QCOMPARE(groups->currentIndex(), 0);
+        turn(bar);
+        QCOMPARE(w.canvas()->view().zoom, 1.2);
+        QCOMPARE(bar->value(), 0);
+        turn(w.window->mapView()->palette());
+        QCOMPARE(w.canvas()->view().zoom, 1.3);
+
+        groups->showPopup();
+        QTRY_VERIFY(groups->view()->isVisible());
+        turn(groups->view()->viewport());
+        QCOMPARE(w.canvas()->view().zoom, 1.3);
+        groups->hidePopup();
+    }
+
+    // Both bars reach at least their usual range, and as far as the map goes: its last element can be brought
+    // on screen at every zoom.
+    void lastElementCanBeScrolledToAtEveryZoom_data()
+    {
+        QTest::addColumn<double>("zoom");
+        QTest::newRow("30 %") << 0.3;
+        QTest::newRow("100 %") << 1.0;
+        QTest::newRow("200 %") << 2.0;
+    }
+    void lastElementCanBeScrolledToAtEveryZoom()
+    {
+        QFETCH(double, zoom);
+        EditingWindow w;
+        MapView *view = w.window->mapView();
+        view->setZoom(zoom);
+        QCOMPARE(view->horizontalBar()->maximum(), scrollMaximum(zoom)); // an empty map
+        QCOMPARE(view->verticalBar()->maximum(), scrollMaximum(zoom));
+        const Element far = device(1, 20000, 15000, QStringLiteral("far"));
+        w.add({device(2, 10, 10, QStringLiteral("near")), far});
+        view->horizontalBar()->setValue(view->horizontalBar()->maximum());
+        view->verticalBar()->setValue(view->verticalBar()->maximum());
+        const QRect mapArea(100, 0, w.canvas()->width() - 100, w.canvas()->height());
+        QVERIFY(w.canvas()->isItemVisible(far.jmeno));
+        QVERIFY2(mapArea.contains(w.canvas()->itemRect(far.jmeno)),
+                 qPrintable(QStringLiteral("%1,%2")
+                                .arg(w.canvas()->itemRect(far.jmeno).x())
+                                .arg(w.canvas()->itemRect(far.jmeno).y())));
+        // It can be picked there like any other element.
+        QTest::mouseClick(w.canvas(), Qt::LeftButton, {}, w.centreOf(far));
+        QCOMPARE(w.canvas()->selectedName(), far.jmeno);
+    }
+
+    // "Nový" and "Otevřít" bring both bars back to 0 with the view, whatever the zoom was.
+    void newAndOpenPutBothScrollBarsBackToZero_data()
+    {
+        QTest::addColumn<bool>("open");
+        QTest::addColumn<double>("zoom");
+        QTest::newRow("Nový at 200 %") << false << 2.0;
+        QTest::newRow("Otevřít at 200 %") << true << 2.0;
+        QTest::newRow("Otevřít at 100 %") << true << 1.0;
+    }
+    void newAndOpenPutBothScrollBarsBackToZero()
+    {
+        QFETCH(bool, open);
+        QFETCH(double, zoom);
+        EditingWindow w;
+        const Element a = device(1, 50, 60, QStringLiteral("a"));
+        w.add({a});
+        const QString path = w.folder.filePath(QStringLiteral("one.kavix"));
+        QVERIFY(saveMapFile(*w.tables(), path));
+        MapView *view = w.window->mapView();
+        view->setZoom(zoom);
+        view->horizontalBar()->setValue(60);
+        view->verticalBar()->setValue(50);
+        QVERIFY(view->horizontalBar()->value() > 0);
+
+        if (open) {
+            w.prompts.openNames << path;
+            w.window->fileCommands()->openMap();
+        } else {
+            w.window->fileCommands()->newMap();
+        }
+        QCOMPARE(view->horizontalBar()->value(), 0);
+        QCOMPARE(view->verticalBar()->value(), 0);
+        QCOMPARE(w.canvas()->view().scrollX, 0);
+        QCOMPARE(w.canvas()->view().scrollY, 0);
+        QCOMPARE(w.canvas()->view().zoom, 1.0);
+        if (open)
+            QCOMPARE(w.canvas()->itemRect(a.jmeno).topLeft(), QPoint(150, 60));
+        // The next arrow click scrolls one step from there, no jump.
+        QTest::keyClick(w.canvas(), Qt::Key_Right);
+        QCOMPARE(view->horizontalBar()->value(), 1);
+        QCOMPARE(w.canvas()->view().scrollX, 1);
+    }
+
+    // A window position from settings.ini that lies off every screen is brought back onto one.
+    void windowOffEveryScreenIsPulledOntoOne_data()
+    {
+        QTest::addColumn<QByteArray>("bounds");
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("far left and very wide") << QByteArray("width=100000\nleft=-5000000\ntop=2304\n") << false;
+        QTest::newRow("far below") << QByteArray("left=10\ntop=90000\n") << false;
+        QTest::newRow("on the screen") << QByteArray("left=10\ntop=20\n") << true;
+    }
+    void windowOffEveryScreenIsPulledOntoOne()
+    {
+        QFETCH(QByteArray, bounds);
+        QFETCH(bool, kept);
+        test::ProgramFolder folder;
+        QFile ini(folder.filePath(QStringLiteral("settings.ini")));
+        QVERIFY(ini.open(QIODevice::WriteOnly));
+        ini.write("[Main]\nmax=0\n" + bounds);
+        ini.close();
+        ScriptedPrompts prompts;
+        MainWindow window(folder.path(), &prompts);
+        QVERIFY(window.startUp(QString()));
+        window.showAtStart();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const QRect screen = window.screen()->availableGeometry();
+        QVERIFY2(screen.contains(window.pos()), qPrintable(QStringLiteral("%1,%2").arg(window.x()).arg(window.y())));
+        QVERIFY(window.width() <= qMax(screen.width(), window.minimumWidth()));
+        if (kept)
+            QCOMPARE(window.pos(), QPoint(10, 20));
+        window.close();
+    }
+
+    // Messages about an element show its texts as they are, never as markup.
+    void elementMessagesArePlainText()
+    {
+        EditingWindow w;
+        QMessageBox *box = showDialogMessage(w.window.get(), QStringLiteral("<b>core</b>"));
+        QCOMPARE(box->findChild<QLabel *>(QStringLiteral("qt_msgbox_label"))->textFormat(), Qt::PlainText);
+        box->close();
     }
 
     void refusedArrowKeepsItsCountForTheNextMove()
@@ -205,12 +383,12 @@ private Q_SLOTS:
         const Element a = device(1, 0, 100, QStringLiteral("a"));
         w.add({a});
         w.select(a);
-        // At the palette's edge the move is refused, yet the map counts as modified.
+        // At the palette's edge the move is refused, and the map stays unchanged.
         QTest::keyPress(w.canvas(), Qt::Key_Left);
         QTest::keyPress(w.canvas(), Qt::Key_Left);
         QTest::keyRelease(w.canvas(), Qt::Key_Left);
         QCOMPARE(w.positionOf(a), QPoint(0, 100));
-        QVERIFY(w.starred());
+        QVERIFY(!w.starred());
 
         Element moved = *w.tables()->elementByName(a.jmeno);
         moved.x = 10;
@@ -257,7 +435,15 @@ private Q_SLOTS:
     {
         EditingWindow w;
         QTest::mouseMove(w.canvas(), QPoint(250, 40));
-        QCOMPARE(w.window->findChild<QLabel *>(QStringLiteral("StatusPanel1"))->text(), QStringLiteral("150,40"));
+        QLabel *panel = w.window->findChild<QLabel *>(QStringLiteral("StatusPanel1"));
+        QCOMPARE(panel->text(), QStringLiteral("150,40"));
+        // Zoomed and scrolled, the top-left corner of an element reads the element's own position.
+        const Element a = device(1, 235, 60, QStringLiteral("a"));
+        w.add({a});
+        w.window->mapView()->setZoom(2.0);
+        w.window->mapView()->horizontalBar()->setValue(2);
+        QTest::mouseMove(w.canvas(), w.canvas()->itemRect(a.jmeno).topLeft());
+        QCOMPARE(panel->text(), QStringLiteral("235,60"));
     }
 
     void deleteKeyRemovesTheSelectionUndoably()
@@ -368,6 +554,24 @@ private Q_SLOTS:
         QContextMenuEvent event(QContextMenuEvent::Mouse, at, w.canvas()->mapToGlobal(at));
         QApplication::sendEvent(w.canvas(), &event);
         QVERIFY(!w.window->elementMenu()->isVisible());
+    }
+
+    // A plain click, a double click closed without saving and a drop back on the same place change nothing.
+    void onlyRealChangesMarkTheMap()
+    {
+        EditingWindow w;
+        const Element a = device(1, 200, 100, QStringLiteral("a"));
+        w.add({a});
+        QTest::mouseClick(w.canvas(), Qt::LeftButton, {}, w.centreOf(a));
+        QVERIFY(!w.starred());
+        QTest::mouseDClick(w.canvas(), Qt::LeftButton, {}, w.centreOf(a));
+        ElementDialog *dialog = w.window->elementDialog();
+        QTRY_VERIFY(dialog->isVisible());
+        dialog->reject();
+        QVERIFY(!w.starred());
+        QCOMPARE(w.positionOf(a), QPoint(200, 100));
+        w.dragTo(a, QPoint(700, 400));
+        QVERIFY(w.starred());
     }
 
     void doubleClickOpensTheDialogAndItsEditsReachTheMap()

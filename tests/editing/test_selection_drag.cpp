@@ -68,11 +68,27 @@ private Q_SLOTS:
         QCOMPARE(QPoint(ScreenX(view, position.x()) + 35, ScreenY(view, position.y()) + 35), drop);
     }
 
+    // Status panel 1 reads back the map position that is drawn under the mouse, at every zoom and scroll.
+    void mapPositionUnderTheMouse_data()
+    {
+        QTest::addColumn<double>("zoom");
+        QTest::addColumn<QPoint>("scroll");
+        QTest::addColumn<bool>("palette");
+        QTest::addColumn<QPoint>("map");
+        QTest::newRow("100 %") << 1.0 << QPoint(0, 0) << true << QPoint(150, 40);
+        QTest::newRow("100 %, no palette") << 1.0 << QPoint(0, 0) << false << QPoint(250, 40);
+        QTest::newRow("200 % scrolled 2 steps") << 2.0 << QPoint(2, 0) << true << QPoint(235, 60);
+        QTest::newRow("200 % scrolled both ways") << 2.0 << QPoint(1, 2) << true << QPoint(110, 90);
+        QTest::newRow("50 % scrolled") << 0.5 << QPoint(3, 1) << true << QPoint(900, 300);
+    }
     void mapPositionUnderTheMouse()
     {
-        QCOMPARE(mapPositionAt(viewOf(1.0, 0, 0, true), QPoint(250, 40)), QPoint(150, 40));
-        QCOMPARE(mapPositionAt(viewOf(1.0, 0, 0, false), QPoint(250, 40)), QPoint(250, 40));
-        QCOMPARE(mapPositionAt(viewOf(2.0, 1, 2, true), QPoint(250, 40)), QPoint(125 + 35 - 50, 20 + 70));
+        QFETCH(double, zoom);
+        QFETCH(QPoint, scroll);
+        QFETCH(bool, palette);
+        QFETCH(QPoint, map);
+        const ViewState view = viewOf(zoom, scroll.x(), scroll.y(), palette);
+        QCOMPARE(mapPositionAt(view, QPoint(ScreenX(view, map.x()), ScreenY(view, map.y()))), map);
     }
 
     void pressReleaseScrollSteps_data()

@@ -48,6 +48,9 @@ private Q_SLOTS:
     void labReplyKinds_data();
     void labReplyKinds();
     void labTraceRoute();
+    void labRedirectIsNotAnAnswer_data();
+    void labRedirectIsNotAnAnswer();
+    void labSocketIsTriedAgainOnEachCommand();
 };
 
 void TestIcmpEngine::packetsRoundTrip()
@@ -144,7 +147,8 @@ void TestIcmpEngine::labReplyKinds()
     QElapsedTimer clock;
     clock.start();
     const quint64 silent = engine.send({QStringLiteral("127.0.0.1"), 300, 64}); // this namespace ignores echo
-    QTRY_COMPARE_WITH_TIMEOUT(results.byTicket.size(), 4, 5000);
+    const quint64 refusedHere = engine.send({QString::fromLatin1(test::NetnsLab::LocallyRefused), 2000, 64});
+    QTRY_COMPARE_WITH_TIMEOUT(results.byTicket.size(), 5, 5000);
 
     QVERIFY(answered(results.byTicket.value(reached)));
     QCOMPARE(results.byTicket.value(reached).source, host);
@@ -164,7 +168,14 @@ void TestIcmpEngine::labReplyKinds()
     const EchoResult quiet = results.byTicket.value(silent);
     QVERIFY(!quiet.replied);
     QVERIFY(quiet.source.isEmpty());
+    QCOMPARE(quiet.failure, SendFailure::None);
     QVERIFY(clock.elapsed() >= 290);
+
+    // This machine's own stack refuses the route: never sent, and the result says so with the system's words.
+    const EchoResult local = results.byTicket.value(refusedHere);
+    QVERIFY(!local.replied);
+    QCOMPARE(local.failure, SendFailure::Refused);
+    QVERIFY(!local.failureText.isEmpty());
 }
 
 void TestIcmpEngine::labTraceRoute()
@@ -177,8 +188,9 @@ void TestIcmpEngine::labTraceRoute()
     QSignalSpy reports(&trace, &TraceRoute::reportReady);
     QVERIFY(trace.trace(QStringLiteral("PictA"), QString::fromLatin1(test::NetnsLab::Host)));
     QVERIFY(trace.trace(QStringLiteral("PictB"), QString::fromLatin1(test::NetnsLab::Unreachable)));
+    QVERIFY(trace.trace(QStringLiteral("PictC"), QString::fromLatin1(test::NetnsLab::LocallyRefused)));
     QVERIFY(!trace.trace(QStringLiteral("PictA"), QString::fromLatin1(test::NetnsLab::Host))); // still running
-    QTRY_COMPARE_WITH_TIMEOUT(reports.size(), 2, 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(reports.size(), 3, 3000);
     QHash<QString, QString> byElement;
     for (const auto &report : std::as_const(reports))
         byElement.insert(report.at(0).toString(), report.at(1).toString());
@@ -186,12 +198,81 @@ void TestIcmpEngine::labTraceRoute()
         "^Trasování k hostu 10\\.201\\.2\\.2\r\n\r\n\\d+ ms 10\\.201\\.1\\.2\r\n\\d+ ms 10\\.201\\.2\\.2\r\n$"));
     QVERIFY2(reachedHost.match(byElement.value(QStringLiteral("PictA"))).hasMatch(),
              qPrintable(byElement.value(QStringLiteral("PictA"))));
-    // The router refuses the route before it looks at the time to live: its "unreachable" ends the trace.
-    const QRegularExpression stopped(
-        QStringLiteral("^Trasování k hostu 10\\.201\\.9\\.5\r\n\r\n\\d+ ms 10\\.201\\.1\\.2\r\n$"));
+    // The router refuses the route before it looks at the time to live: its "unreachable" ends the trace, and
+    // the report says so under its title.
+    const QRegularExpression stopped(QStringLiteral(
+        "^Trasování k hostu 10\\.201\\.9\\.5\r\nCíl je nedosažitelný: 10\\.201\\.1\\.2 hlásí, že k hostu nevede "
+        "cesta\\.\r\n\r\n\\d+ ms 10\\.201\\.1\\.2\r\n$"));
     QVERIFY2(stopped.match(byElement.value(QStringLiteral("PictB"))).hasMatch(),
              qPrintable(byElement.value(QStringLiteral("PictB"))));
+    // Refused by this machine at once: one line that says so, not 29 "Timeout" lines.
+    const QRegularExpression refusedHere(
+        QStringLiteral("^Trasování k hostu 10\\.201\\.8\\.5\r\nTrasu odmítl už tento počítač: [^\r\n]+\\.\r\n\r\n$"));
+    QVERIFY2(refusedHere.match(byElement.value(QStringLiteral("PictC"))).hasMatch(),
+             qPrintable(byElement.value(QStringLiteral("PictC"))));
     QCOMPARE(engine.inFlight(), 0); // the later hops were cancelled
+}
+
+void TestIcmpEngine::labRedirectIsNotAnAnswer_data()
+{
+    labReplyKinds_data();
+}
+
+// The first router forwards to the second one on the same segment and sends a redirect: the request goes on
+// waiting for its echo reply, and a trace names each router once.
+void TestIcmpEngine::labRedirectIsNotAnAnswer()
+{
+    QFETCH(int, socketKind);
+    test::RedirectLab lab;
+    if (!lab.isReady())
+        QSKIP(qPrintable(lab.whyNot()));
+    IcmpEngine engine(nullptr, IcmpEngine::SocketKind(socketKind));
+    QVERIFY2(engine.unavailableReason().isEmpty(), qPrintable(engine.unavailableReason()));
+    const QString host = QString::fromLatin1(test::RedirectLab::Host);
+    TraceRoute trace(&engine);
+    QSignalSpy reports(&trace, &TraceRoute::reportReady);
+    QVERIFY(trace.trace(QStringLiteral("PictR"), host));
+    QTRY_COMPARE_WITH_TIMEOUT(reports.size(), 1, 3000);
+    const QString report = reports.at(0).at(1).toString();
+    const QRegularExpression route(
+        QStringLiteral("^Trasování k hostu 10\\.202\\.2\\.2\r\n\r\n\\d+ ms 10\\.202\\.1\\.1\r\n"
+                       "\\d+ ms 10\\.202\\.1\\.2\r\n\\d+ ms 10\\.202\\.2\\.2\r\n$"));
+    QVERIFY2(route.match(report).hasMatch(), qPrintable(report));
+
+    // The router spaces its redirects (one at first, the next after 40 ms): let the next one through.
+    QTest::qWait(200);
+    Results results(engine);
+    const quint64 ping = engine.send({host, 2000, 64});
+    QTRY_COMPARE_WITH_TIMEOUT(results.byTicket.size(), 1, 3000);
+    const EchoResult reply = results.byTicket.value(ping);
+    QCOMPARE(reply.kind, ReplyKind::EchoReply);
+    QCOMPARE(reply.source, host);
+    QVERIFY(answered(reply));
+}
+
+// An engine that could not open its socket tries again on the next command, so allowing unprivileged ping
+// with the sysctl that its message names works without a restart.
+void TestIcmpEngine::labSocketIsTriedAgainOnEachCommand()
+{
+    test::NetnsLab lab;
+    if (!lab.isReady())
+        QSKIP(qPrintable(lab.whyNot()));
+    QVERIFY(lab.proberSysctl(QStringLiteral("net.ipv4.ping_group_range=1 0")));
+    IcmpEngine engine(nullptr, IcmpEngine::SocketKind::DatagramOnly);
+    QVERIFY(!engine.unavailableReason().isEmpty());
+    QVERIFY(engine.unavailableReason().contains(QStringLiteral("ping_group_range")));
+    TraceRoute trace(&engine);
+    QSignalSpy unavailable(&trace, &TraceRoute::unavailable);
+    QSignalSpy reports(&trace, &TraceRoute::reportReady);
+    QVERIFY(!trace.trace(QStringLiteral("PictA"), QString::fromLatin1(test::NetnsLab::Host)));
+    QCOMPARE(unavailable.size(), 1);
+
+    QVERIFY(lab.proberSysctl(QStringLiteral("net.ipv4.ping_group_range=0 2147483647")));
+    QVERIFY(trace.trace(QStringLiteral("PictA"), QString::fromLatin1(test::NetnsLab::Host)));
+    QVERIFY(engine.unavailableReason().isEmpty());
+    QTRY_COMPARE_WITH_TIMEOUT(reports.size(), 1, 3000);
+    QVERIFY2(reports.at(0).at(1).toString().endsWith(QStringLiteral(" ms 10.201.2.2\r\n")),
+             qPrintable(reports.at(0).at(1).toString()));
 }
 
 QTEST_GUILESS_MAIN(TestIcmpEngine)

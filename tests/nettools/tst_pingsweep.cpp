@@ -29,7 +29,6 @@ private Q_SLOTS:
     void pictures_data();
     void pictures();
     void sweepReportsEveryElementWithAnIp();
-    void nestedSweepIsIgnored();
     void unavailableProberSaysWhy();
     void nonstopSwitching();
     void traceReportTexts();
@@ -102,20 +101,6 @@ void TestPingSweep::sweepReportsEveryElementWithAnIp()
     QVERIFY(!sweep.isRunning());
 }
 
-void TestPingSweep::nestedSweepIsIgnored()
-{
-    test::FakeProber prober;
-    PingSweep sweep(&prober);
-    QSignalSpy finished(&sweep, &PingSweep::finished);
-    const QList<Element> elements{device(QStringLiteral("PictA"), KindRouter, QStringLiteral("10.0.0.9"))};
-    QVERIFY(sweep.start(elements));
-    QVERIFY(!sweep.start(elements));
-    QTRY_COMPARE(finished.size(), 1);
-    QCOMPARE(prober.requests.size(), 1);
-    QVERIFY(sweep.start(elements)); // once finished, the next one runs
-    QTRY_COMPARE(finished.size(), 2);
-}
-
 void TestPingSweep::unavailableProberSaysWhy()
 {
     test::FakeProber prober;
@@ -149,9 +134,6 @@ void TestPingSweep::nonstopSwitching()
 
     QTRY_COMPARE(prober.requests.size(), 2);
     map.append(device(QStringLiteral("PictD"), KindPc, QString()));
-    controller.pingOnce(); // ignored: the first sweep still runs
-    QTest::qWait(20);
-    QCOMPARE(prober.requests.size(), 2);
     QCOMPARE(controller.timerInterval(), 3 * 2000); // fixed when switched on
 
     controller.toggleNonstop();

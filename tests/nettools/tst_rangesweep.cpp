@@ -31,6 +31,10 @@ private Q_SLOTS:
     void stopKeepsWhatWasFound();
     void addTickedHosts();
     void dialogSweepTickAndAdd();
+    void dialogShowsWhetherASweepRuns_data();
+    void dialogShowsWhetherASweepRuns();
+    void rateStaysWithinWhatTheEngineServes_data();
+    void rateStaysWithinWhatTheEngineServes();
 };
 
 void TestRangeSweep::addressesFollowTheEnteredOne_data()
@@ -203,6 +207,57 @@ void TestRangeSweep::dialogSweepTickAndAdd()
     QCOMPARE(dialog.hostList()->count(), 0);
     QCOMPARE(dialog.tickAllBox()->text(), QStringLiteral("Označit vše"));
     QCOMPARE(dialog.kindBox()->currentText(), QStringLiteral("Switch"));
+}
+
+// The button and the tick-all box follow the sweep, also when it ends inside its own start.
+void TestRangeSweep::dialogShowsWhetherASweepRuns_data()
+{
+    QTest::addColumn<QList<int>>("octets");
+    QTest::addColumn<QString>("mask");
+    QTest::addColumn<bool>("runs");
+    QTest::newRow("nothing sendable: ends at once") << QList<int>{255, 255, 255, 255} << "/32" << false;
+    QTest::newRow("a silent /30") << QList<int>{10, 3, 0, 0} << "/30" << true;
+}
+
+void TestRangeSweep::dialogShowsWhetherASweepRuns()
+{
+    QFETCH(QList<int>, octets);
+    QFETCH(QString, mask);
+    QFETCH(bool, runs);
+    test::FakeProber prober;
+    RangePingDialog dialog(&prober, nullptr);
+    dialog.open();
+    for (int i = 0; i < 4; ++i)
+        dialog.octetBox(i)->setValue(octets.at(i));
+    dialog.maskBox()->setCurrentText(mask);
+    QTest::mouseClick(dialog.pingButton(), Qt::LeftButton);
+    QCOMPARE(dialog.sweep()->isRunning(), runs);
+    QCOMPARE(dialog.pingButton()->text(), runs ? QStringLiteral("Stop") : QStringLiteral("Ping"));
+    QCOMPARE(dialog.tickAllBox()->isEnabled(), !runs);
+    QTest::mouseClick(dialog.pingButton(), Qt::LeftButton); // "Stop", or a new sweep that ends at once again
+    QVERIFY(!dialog.sweep()->isRunning());
+    QCOMPARE(dialog.pingButton()->text(), QStringLiteral("Ping"));
+    QVERIFY(dialog.tickAllBox()->isEnabled());
+}
+
+void TestRangeSweep::rateStaysWithinWhatTheEngineServes_data()
+{
+    QTest::addColumn<int>("asked");
+    QTest::addColumn<int>("kept");
+    QTest::newRow("ordinary") << 500 << 500;
+    QTest::newRow("the limit") << RangeSweep::MaxRate << RangeSweep::MaxRate;
+    QTest::newRow("answers would be lost") << 100000 << RangeSweep::MaxRate;
+    QTest::newRow("not a rate") << -3 << 1;
+}
+
+void TestRangeSweep::rateStaysWithinWhatTheEngineServes()
+{
+    QFETCH(int, asked);
+    QFETCH(int, kept);
+    test::FakeProber prober;
+    RangeSweep sweep(&prober);
+    sweep.setRate(asked);
+    QCOMPARE(sweep.rate(), kept);
 }
 
 QTEST_MAIN(TestRangeSweep)

@@ -140,14 +140,21 @@ private Q_SLOTS:
         f.window->show();
         QVERIFY(QTest::qWaitForWindowExposed(f.window.get()));
         f.canvas()->setSelectedName(router.jmeno);
-        const QImage before = f.canvas()->grab(f.canvas()->itemRect(router.jmeno)).toImage();
+        const auto look = [&f, &router] { return f.canvas()->grab(f.canvas()->itemRect(router.jmeno)).toImage(); };
+        const QImage before = look();
+        // The frame runs 3 of 160 picture pixels in: at 100 % its left side crosses the middle row at x = 1.
+        const QPoint onFrame(1, before.height() / 2);
 
         f.action("MenuItem8")->trigger();
         QTRY_COMPARE(f.canvas()->pictureOverride(router.jmeno), QStringLiteral("img/router-ping-ok.bmp"));
         QCOMPARE(f.canvas()->pictureOverride(unaddressed.jmeno), QString());
         QCOMPARE(f.canvas()->selectedName(), router.jmeno);
         QTRY_VERIFY(!f.window->networkTools()->pingController()->sweep()->isRunning());
-        QVERIFY(f.canvas()->grab(f.canvas()->itemRect(router.jmeno)).toImage() != before);
+        const QImage after = look();
+        QVERIFY(after != before);
+        QVERIFY2(qGray(after.pixel(onFrame)) < 80, "the pinged picture lost its selection frame");
+        f.canvas()->clearSelection();
+        QVERIFY(qGray(look().pixel(onFrame)) > 160); // without the selection the same pixel is background
         QVERIFY(f.notices(QStringLiteral("icmpUnavailableNotice")).isEmpty());
     }
 
@@ -163,7 +170,6 @@ private Q_SLOTS:
         QVERIFY(f.started);
 
         f.action("MenuItem8")->trigger();
-        f.action("MenuItem8")->trigger(); // arrives while the first sweep runs: dropped
         QTRY_VERIFY(!f.window->networkTools()->pingController()->sweep()->isRunning());
         QCOMPARE(prober.requests.size(), 4);
         QCOMPARE(f.canvas()->pictureOverride(silentRouter.jmeno), QStringLiteral("img/router-ping-ko.bmp"));
@@ -198,13 +204,49 @@ private Q_SLOTS:
         QCOMPARE(f.statusPanel(2), QStringLiteral("Nonstop ping zapnut."));
         QCOMPARE(prober.requests.size(), 1); // the first sweep runs at once
 
-        f.action("MenuItem8")->trigger(); // the sweep still runs: ignored
-        QCOMPARE(prober.requests.size(), 1);
-
         nonstop->trigger();
         QVERIFY(!nonstop->isChecked());
         QVERIFY(!controller->timerActive());
         QCOMPARE(f.statusPanel(2), QStringLiteral("Nonstop ping vypnut."));
+    }
+
+    // Every way of asking for a sweep while one runs: the running sweep is not joined by a second one, and the
+    // next request after it has ended runs again.
+    void sweepRequestedWhileOneRunsIsIgnored_data()
+    {
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("second");
+        QTest::addColumn<bool>("nonstopAfter");
+        QTest::newRow("Ping 1x twice") << "MenuItem8"
+                                       << "MenuItem8" << false;
+        QTest::newRow("Ping 1x during the first nonstop sweep") << "MenuItem13"
+                                                                << "MenuItem8" << true;
+        QTest::newRow("nonstop switched on during Ping 1x") << "MenuItem8"
+                                                            << "MenuItem13" << true;
+        QTest::newRow("Timer1 during Ping 1x") << "MenuItem8"
+                                               << "Timer1" << false;
+    }
+    void sweepRequestedWhileOneRunsIsIgnored()
+    {
+        QFETCH(QString, first);
+        QFETCH(QString, second);
+        QFETCH(bool, nonstopAfter);
+        test::FakeProber prober; // 10.0.0.7 stays silent, so the sweep runs for its whole time-out
+        WindowFixture f({device(1, KindRouter, QStringLiteral("10.0.0.7")), device(2, KindSwitch, QString(), 500)},
+                        &prober);
+        QVERIFY(f.started);
+        PingController *controller = f.window->networkTools()->pingController();
+        f.action(first.toLatin1().constData())->trigger();
+        QVERIFY(controller->sweep()->isRunning());
+        if (second == QLatin1String("Timer1"))
+            QVERIFY(!controller->sweep()->start(f.window->tables()->elements())); // what the timer's tick calls
+        else
+            f.action(second.toLatin1().constData())->trigger();
+        QCOMPARE(prober.requests.size(), 1);
+        QCOMPARE(f.action("MenuItem13")->isChecked(), nonstopAfter);
+        QTRY_VERIFY(!controller->sweep()->isRunning());
+        f.action("MenuItem8")->trigger();
+        QCOMPARE(prober.requests.size(), 2);
     }
 
     void unavailableEngineShowsOneMessageAndChangesNoPicture()
@@ -228,6 +270,56 @@ private Q_SLOTS:
         QVERIFY(f.notices(QStringLiteral("icmpUnavailableNotice")).isEmpty());
         f.action("MenuItem8")->trigger();
         QCOMPARE(f.notices(QStringLiteral("icmpUnavailableNotice")).size(), 1);
+
+        // "Ping nonstop" does not claim to run: the switch stays off and the status bar says why.
+        f.action("MenuItem13")->trigger();
+        QVERIFY(!f.action("MenuItem13")->isChecked());
+        QVERIFY(!f.window->networkTools()->pingController()->timerActive());
+        QCOMPARE(f.statusPanel(2), QStringLiteral("Nonstop ping nelze zapnout: systém nepovoluje ICMP socket."));
+        // Once the system allows it, the next click works without a restart.
+        prober.setUnavailable(QString());
+        f.action("MenuItem13")->trigger();
+        QVERIFY(f.action("MenuItem13")->isChecked());
+        QCOMPARE(f.statusPanel(2), QStringLiteral("Nonstop ping zapnut."));
+        QCOMPARE(prober.requests.size(), 1);
+    }
+
+    // Changing a pinged element's kind or address drops its ping look; the next sweep shows the new kind's.
+    void pingLookFollowsTheElement()
+    {
+        test::FakeProber prober;
+        prober.setEchoReply(QStringLiteral("10.0.0.8"));
+        const Element router = device(1, KindRouter, QStringLiteral("10.0.0.8"));
+        WindowFixture f({router}, &prober);
+        QVERIFY(f.started);
+        PingSweep *sweep = f.window->networkTools()->pingSweep();
+        const auto pingOnce = [&f, sweep] {
+            f.action("MenuItem8")->trigger();
+            QTRY_VERIFY(!sweep->isRunning());
+        };
+        const auto editInDialog = [&f, &router](const char *field, const QString &text) {
+            ElementDialog *dialog = f.window->elementDialog();
+            QVERIFY(dialog->openFor(router.jmeno));
+            if (auto *combo = dialog->findChild<QComboBox *>(QLatin1String(field)))
+                combo->setEditText(text);
+            else
+                dialog->findChild<QLineEdit *>(QLatin1String(field))->setText(text);
+            dialog->findChild<QPushButton *>(QStringLiteral("saveButton"))->click();
+            QVERIFY(!dialog->isVisible());
+        };
+        pingOnce();
+        QCOMPARE(f.canvas()->pictureOverride(router.jmeno), QStringLiteral("img/router-ping-ok.bmp"));
+
+        editInDialog("kindCombo", QStringLiteral("Switch"));
+        QCOMPARE(f.window->tables()->elementByName(router.jmeno)->prvek, int(KindSwitch));
+        QCOMPARE(f.canvas()->itemElement(router.jmeno)->prvek, int(KindSwitch));
+        QCOMPARE(f.canvas()->pictureOverride(router.jmeno), QString());
+        pingOnce();
+        QCOMPARE(f.canvas()->pictureOverride(router.jmeno), QStringLiteral("img/switch-ping-ok.bmp"));
+
+        editInDialog("ipEdit", QString());
+        QCOMPARE(f.canvas()->itemElement(router.jmeno)->ip, QString());
+        QCOMPARE(f.canvas()->pictureOverride(router.jmeno), QString());
     }
 
     void rangeSweepAddsTickedHostsWithUndoEntries()
@@ -302,6 +394,27 @@ private Q_SLOTS:
         QCOMPARE(lines[3], QString());
     }
 
+    // A name that does not resolve is reported as such, not as 29 "Timeout" lines; the map's text in the report
+    // shows its characters, not markup.
+    void traceOfAnUnresolvedNameSaysSoInPlainText()
+    {
+        test::FakeProber prober;
+        const QString host = QStringLiteral("<b>core</b>");
+        EchoResult unresolved;
+        unresolved.failure = SendFailure::Unresolved;
+        prober.setReply(host, unresolved);
+        const Element router = device(1, KindRouter, host);
+        WindowFixture f({router}, &prober);
+        QVERIFY(f.started);
+        f.window->setContextElementName(router.jmeno);
+        f.action("MenuItem24")->trigger();
+        QTRY_COMPARE(f.notices(QStringLiteral("traceRouteReport")),
+                     QStringList{QStringLiteral("Trasování k hostu <b>core</b>\r\n"
+                                                "Název hostu nelze přeložit na adresu.\r\n\r\n")});
+        auto *box = f.window->findChild<QMessageBox *>(QStringLiteral("traceRouteReport"));
+        QCOMPARE(box->findChild<QLabel *>(QStringLiteral("qt_msgbox_label"))->textFormat(), Qt::PlainText);
+    }
+
     void secondTraceForTheSameElementIsIgnored()
     {
         test::FakeProber prober;
@@ -330,7 +443,7 @@ private Q_SLOTS:
     void sshFromContextMenuAndElementDialog()
     {
         const Element router = device(1, KindRouter, QStringLiteral("127.0.0.5"));
-        const Element optionLike = device(2, KindRouter, QStringLiteral("-oProxyCommand=x"), 500);
+        const Element optionLike = device(2, KindRouter, QStringLiteral("-<b>oProxyCommand</b>"), 500);
         const Element unaddressed = device(3, KindRouter, QString(), 700);
         const Element label = device(4, KindText, QString(), 900);
         WindowFixture f({router, optionLike, unaddressed, label});
@@ -360,6 +473,10 @@ private Q_SLOTS:
         f.window->setContextElementName(optionLike.jmeno);
         ssh->trigger();
         QCOMPARE(f.notices(QStringLiteral("sshNotice")).size(), 1);
+        // The refusal quotes the address as typed, as text rather than markup.
+        auto *refusal = f.window->findChild<QMessageBox *>(QStringLiteral("sshNotice"));
+        QVERIFY(refusal->text().contains(optionLike.ip));
+        QCOMPARE(refusal->findChild<QLabel *>(QStringLiteral("qt_msgbox_label"))->textFormat(), Qt::PlainText);
         f.window->setContextElementName(unaddressed.jmeno);
         ssh->trigger();
         QCOMPARE(f.notices(QStringLiteral("sshNotice")).size(), 1);
