@@ -61,6 +61,7 @@ MainWindow::MainWindow(const QString &programDir, UserPrompts *prompts, QWidget 
     m_elementMenu->setObjectName(QStringLiteral("PopupMenu1"));
     setupEditing();
     setupNetworkTools();
+    setupHelp();
 }
 
 MainWindow::~MainWindow() = default;

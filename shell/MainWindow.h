@@ -24,6 +24,7 @@ class NetworkToolSet;
 class RangePingDialog;
 class Settings;
 class UndoJournal;
+class UpdateCheck;
 class UserPrompts;
 
 // The view switches and language that "settings.ini" keeps between runs.
@@ -92,6 +93,10 @@ public:
     void setSshCredentials(const QString &user, const QString &password);
     bool useCredentialsForSsh() const { return m_useCredentialsForSsh; }
     void setUseCredentialsForSsh(bool use) { m_useCredentialsForSsh = use; }
+    // "Nápověda" (MainWindowHelp.cpp).
+    UpdateCheck *updateCheck() const { return m_updateCheck; }
+    void openOnlineHelp();
+    void showAbout();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -102,6 +107,7 @@ private:
     // Feature wiring, each in a file of its own: MainWindowEditing.cpp, MainWindowNetwork.cpp.
     void setupEditing();
     void setupNetworkTools();
+    void setupHelp();
     void linkContextElement();
     void applyViewSettings();
     void createStatusBar();
@@ -144,6 +150,7 @@ private:
     QString m_sshUser = QStringLiteral("x");
     QString m_sshPassword = QStringLiteral("x");
     bool m_useCredentialsForSsh = false;
+    UpdateCheck *m_updateCheck = nullptr;
 };
 
 // "Zoom: " with the zoom in per cent as a general number (100 % shows as 100) and "%".

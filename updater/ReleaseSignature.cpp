@@ -6,8 +6,8 @@ namespace velmora {
 
 QByteArray decodeReleaseKey(const QString &base64Key)
 {
-    const auto decoded = QByteArray::fromBase64Encoding(base64Key.trimmed().toLatin1(),
-                                                       QByteArray::AbortOnBase64DecodingErrors);
+    const auto decoded =
+        QByteArray::fromBase64Encoding(base64Key.trimmed().toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
     if (!decoded || decoded.decoded.size() != crypto_sign_PUBLICKEYBYTES)
         return {};
     return decoded.decoded;

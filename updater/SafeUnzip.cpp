@@ -146,8 +146,7 @@ bool extractArchiveSafely(const QString &archivePath, const QString &targetDir, 
         return false;
     WriteArchive writer(archive_write_disk_new(), &archive_write_free);
     archive_write_disk_set_options(writer.get(), ARCHIVE_EXTRACT_TIME | ARCHIVE_EXTRACT_PERM |
-                                                     ARCHIVE_EXTRACT_SECURE_NODOTDOT |
-                                                     ARCHIVE_EXTRACT_SECURE_SYMLINKS);
+                                                     ARCHIVE_EXTRACT_SECURE_NODOTDOT | ARCHIVE_EXTRACT_SECURE_SYMLINKS);
     archive_write_disk_set_standard_lookup(writer.get());
 
     archive_entry *entry = nullptr;
@@ -162,7 +161,8 @@ bool extractArchiveSafely(const QString &archivePath, const QString &targetDir, 
         if (archive_write_header(writer.get(), entry) < ARCHIVE_WARN ||
             (archive_entry_size(entry) > 0 && !copyData(reader.get(), writer.get())) ||
             archive_write_finish_entry(writer.get()) < ARCHIVE_WARN) {
-            *error = tr("Soubor %1 nelze rozbalit: %2").arg(path, QString::fromUtf8(archive_error_string(writer.get())));
+            *error =
+                tr("Soubor %1 nelze rozbalit: %2").arg(path, QString::fromUtf8(archive_error_string(writer.get())));
             return false;
         }
     }

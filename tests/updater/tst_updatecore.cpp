@@ -148,7 +148,7 @@ private Q_SLOTS:
         QString error;
         QVERIFY2(extractArchiveSafely(zip, target, &error), qPrintable(error));
         QCOMPARE(treeOf(target), texts({"Velmora", "Velmora/Data", "Velmora/Data/keep", "Velmora/Velmora2",
-                                              "Velmora/bin", "Velmora/bin/current", "Velmora/bin/x"}));
+                                        "Velmora/bin", "Velmora/bin/current", "Velmora/bin/x"}));
         QCOMPARE(readBytes(target + QStringLiteral("/Velmora/bin/x")), QByteArray("x"));
         QVERIFY(QFileInfo(target + QStringLiteral("/Velmora/Velmora2")).isExecutable());
         QCOMPARE(QFileInfo(target + QStringLiteral("/Velmora/bin/current")).symLinkTarget(),
@@ -163,7 +163,8 @@ private Q_SLOTS:
         QTest::newRow("parent inside the path")
             << QList<ZipEntry>{good, zipFile(QStringLiteral("Velmora/../../evil"), "x")};
         QTest::newRow("absolute path") << QList<ZipEntry>{good, zipFile(QStringLiteral("/tmp/velmora-evil"), "x")};
-        QTest::newRow("link to an absolute path") << QList<ZipEntry>{good, zipLink(QStringLiteral("Velmora/l"), "/etc")};
+        QTest::newRow("link to an absolute path")
+            << QList<ZipEntry>{good, zipLink(QStringLiteral("Velmora/l"), "/etc")};
         QTest::newRow("link above the root")
             << QList<ZipEntry>{good, zipLink(QStringLiteral("Velmora/l"), "../../outside")};
         QTest::newRow("link that climbs out and back")
@@ -225,9 +226,8 @@ private Q_SLOTS:
         QVERIFY(writeText(install.filePath(QStringLiteral("img/app.png")), "old picture"));
 
         QCOMPARE(copyInstallation(source.path(), install.path()), 0);
-        QCOMPARE(treeOf(install.path()),
-                 texts({"Data", "Data/settings", "Velmora2", "bin", "bin/x", "img", "img/app.png", "img/data",
-                              "img/data/lower", "keep.txt"}));
+        QCOMPARE(treeOf(install.path()), texts({"Data", "Data/settings", "Velmora2", "bin", "bin/x", "img",
+                                                "img/app.png", "img/data", "img/data/lower", "keep.txt"}));
         QCOMPARE(readBytes(install.filePath(QStringLiteral("Velmora2"))), QByteArray("new"));
         QVERIFY(QFileInfo(install.filePath(QStringLiteral("Velmora2"))).isExecutable());
         QCOMPARE(readBytes(install.filePath(QStringLiteral("img/app.png"))), QByteArray("new picture"));
