@@ -5,6 +5,7 @@
 #include "model/MapTables.h"
 #include "model/UndoJournal.h"
 #include "shell/DocumentState.h"
+#include "shell/LanguageCatalogue.h"
 #include "shell/MapFileCommands.h"
 #include "shell/Settings.h"
 #include "shell/UserPrompts.h"
@@ -62,6 +63,8 @@ MainWindow::MainWindow(const QString &programDir, UserPrompts *prompts, QWidget 
     setupEditing();
     setupNetworkTools();
     setupHelp();
+    setupLanguageMenu();
+    rememberMenuTexts();
 }
 
 MainWindow::~MainWindow() = default;
@@ -194,6 +197,7 @@ bool MainWindow::startUp(const QString &mapArgument)
     QDir::setCurrent(m_programDir);
     readSettings();
     applyViewSettings();
+    switchLanguage(m_view.language);
     setZoomStatusText(zoomStatusText(m_view.zoom));
     updateStatusBar();
     if (!mapArgument.isEmpty())

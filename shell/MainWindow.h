@@ -17,6 +17,7 @@ class ElementDialog;
 class PictureExportCommand;
 class SearchDialog;
 class IcmpProber;
+class LanguageCatalogue;
 class MapFileCommands;
 class MapTables;
 class MapView;
@@ -97,9 +98,12 @@ public:
     UpdateCheck *updateCheck() const { return m_updateCheck; }
     void openOnlineHelp();
     void showAbout();
+    // "Jazyk" (MainWindowLanguage.cpp): "cz" or "en", at once in every window; kept in "settings.ini".
+    void switchLanguage(const QString &languageCode);
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     void createMenus();
@@ -108,6 +112,9 @@ private:
     void setupEditing();
     void setupNetworkTools();
     void setupHelp();
+    void setupLanguageMenu();
+    void rememberMenuTexts();
+    void retranslateMenus();
     void linkContextElement();
     void applyViewSettings();
     void createStatusBar();
@@ -151,6 +158,8 @@ private:
     QString m_sshPassword = QStringLiteral("x");
     bool m_useCredentialsForSsh = false;
     UpdateCheck *m_updateCheck = nullptr;
+    std::unique_ptr<LanguageCatalogue> m_catalogue;
+    QAction *m_languageActions[2] = {};
 };
 
 // "Zoom: " with the zoom in per cent as a general number (100 % shows as 100) and "%".

@@ -16,17 +16,13 @@ namespace {
 using ReadArchive = std::unique_ptr<archive, decltype(&archive_read_free)>;
 using WriteArchive = std::unique_ptr<archive, decltype(&archive_write_free)>;
 
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("SafeUnzip", text);
-}
-
 ReadArchive openArchive(const QString &path, QString *error)
 {
     ReadArchive reader(archive_read_new(), &archive_read_free);
     archive_read_support_format_zip(reader.get());
     if (archive_read_open_filename(reader.get(), QFile::encodeName(path).constData(), 10240) != ARCHIVE_OK) {
-        *error = tr("Archiv nelze otevřít: %1").arg(QString::fromUtf8(archive_error_string(reader.get())));
+        *error = QCoreApplication::translate("SafeUnzip", "Archiv nelze otevřít: %1")
+                     .arg(QString::fromUtf8(archive_error_string(reader.get())));
         reader.reset();
     }
     return reader;
@@ -79,12 +75,13 @@ bool checkEntries(const QString &archivePath, QString *error)
     while ((status = archive_read_next_header(reader.get(), &entry)) == ARCHIVE_OK) {
         const QString problem = entryProblem(entry);
         if (!problem.isNull()) {
-            *error = tr("Archiv obsahuje nepovolenou položku: %1").arg(problem);
+            *error = QCoreApplication::translate("SafeUnzip", "Archiv obsahuje nepovolenou položku: %1").arg(problem);
             return false;
         }
     }
     if (status != ARCHIVE_EOF) {
-        *error = tr("Archiv je poškozený: %1").arg(QString::fromUtf8(archive_error_string(reader.get())));
+        *error = QCoreApplication::translate("SafeUnzip", "Archiv je poškozený: %1")
+                     .arg(QString::fromUtf8(archive_error_string(reader.get())));
         return false;
     }
     return true;
@@ -135,7 +132,7 @@ bool extractArchiveSafely(const QString &archivePath, const QString &targetDir, 
     if (!checkEntries(archivePath, error))
         return false;
     if (!QDir().mkpath(targetDir)) {
-        *error = tr("Složku %1 nelze vytvořit.").arg(targetDir);
+        *error = QCoreApplication::translate("SafeUnzip", "Složku %1 nelze vytvořit.").arg(targetDir);
         return false;
     }
     // Links inside the target are judged against its real location.
@@ -161,13 +158,14 @@ bool extractArchiveSafely(const QString &archivePath, const QString &targetDir, 
         if (archive_write_header(writer.get(), entry) < ARCHIVE_WARN ||
             (archive_entry_size(entry) > 0 && !copyData(reader.get(), writer.get())) ||
             archive_write_finish_entry(writer.get()) < ARCHIVE_WARN) {
-            *error =
-                tr("Soubor %1 nelze rozbalit: %2").arg(path, QString::fromUtf8(archive_error_string(writer.get())));
+            *error = QCoreApplication::translate("SafeUnzip", "Soubor %1 nelze rozbalit: %2")
+                         .arg(path, QString::fromUtf8(archive_error_string(writer.get())));
             return false;
         }
     }
     if (status != ARCHIVE_EOF) {
-        *error = tr("Archiv je poškozený: %1").arg(QString::fromUtf8(archive_error_string(reader.get())));
+        *error = QCoreApplication::translate("SafeUnzip", "Archiv je poškozený: %1")
+                     .arg(QString::fromUtf8(archive_error_string(reader.get())));
         return false;
     }
     return true;
