@@ -5,6 +5,7 @@
 #include "model/MapTables.h"
 #include "model/UndoJournal.h"
 #include "shell/DocumentState.h"
+#include "shell/LanguageCatalogue.h"
 #include "shell/MapFileCommands.h"
 #include "shell/Settings.h"
 #include "shell/UserPrompts.h"
@@ -113,6 +114,9 @@ MainWindow::MainWindow(const QString &programDir, UserPrompts *prompts, QWidget 
     setupNetworkTools();
     setupVault();
     setupDevices();
+    setupHelp();
+    setupLanguageMenu();
+    rememberMenuTexts();
 }
 
 MainWindow::~MainWindow() = default;
@@ -245,6 +249,7 @@ bool MainWindow::startUp(const QString &mapArgument)
     QDir::setCurrent(m_programDir);
     readSettings();
     applyViewSettings();
+    switchLanguage(m_view.language);
     setZoomStatusText(zoomStatusText(m_view.zoom));
     updateStatusBar();
     if (!mapArgument.isEmpty())

@@ -18,6 +18,7 @@ class ElementDialog;
 class PictureExportCommand;
 class SearchDialog;
 class IcmpProber;
+class LanguageCatalogue;
 class MapFileCommands;
 class MapTables;
 class MapView;
@@ -27,6 +28,7 @@ struct CredentialSource;
 class RangePingDialog;
 class Settings;
 class UndoJournal;
+class UpdateCheck;
 class UserPrompts;
 
 // The view switches and language that "settings.ini" keeps between runs.
@@ -100,9 +102,16 @@ public:
     PasswordManagerDialog *passwordManager();
     void showPasswordManager(QObject *context, std::function<void()> whenClosed);
     CredentialSource credentialSource();
+    // "Nápověda" (MainWindowHelp.cpp).
+    UpdateCheck *updateCheck() const { return m_updateCheck; }
+    void openOnlineHelp();
+    void showAbout();
+    // "Jazyk" (MainWindowLanguage.cpp): "cz" or "en", at once in every window; kept in "settings.ini".
+    void switchLanguage(const QString &languageCode);
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     void createMenus();
@@ -112,6 +121,10 @@ private:
     void setupNetworkTools();
     void setupVault();
     void setupDevices(); // MainWindowDevices.cpp
+    void setupHelp();
+    void setupLanguageMenu();
+    void rememberMenuTexts();
+    void retranslateMenus();
     void linkContextElement();
     void applyViewSettings();
     void createStatusBar();
@@ -155,6 +168,9 @@ private:
     QString m_sshPassword = QStringLiteral("x");
     bool m_useCredentialsForSsh = false;
     PasswordManagerDialog *m_passwordManager = nullptr;
+    UpdateCheck *m_updateCheck = nullptr;
+    std::unique_ptr<LanguageCatalogue> m_catalogue;
+    QAction *m_languageActions[2] = {};
 };
 
 // "Zoom: " with the zoom in per cent as a general number (100 % shows as 100) and "%".

@@ -40,6 +40,12 @@ inline constexpr SettingKey SshSessions{"Main", "sshSessions", SettingKey::Int, 
 // The password store: the salt of the old account-password form, and the salt of the vault key.
 inline constexpr SettingKey AccountSalt{"Main", "AccountSalt", SettingKey::Text, "quorbe"};
 inline constexpr SettingKey VaultSalt{"Main", "vaultsalt", SettingKey::Text, ""};
+// The product's web server: the update server over plain HTTP (releases are signed) and the help pages over https.
+inline constexpr SettingKey UpdateAddress{"Main", "updateServer", SettingKey::Text, "http://velmora.example"};
+inline constexpr SettingKey HelpAddress{"Main", "helpServer", SettingKey::Text, "https://velmora.example"};
+// The release publisher's Ed25519 public key (base64) that downloaded updates must be signed with.
+inline constexpr SettingKey UpdateKey{"Main", "updateKey", SettingKey::Text,
+                                      "FeWwy1VxYbkG2f67z8/X1W2DWkfwNUU5Owu29QBsOCg="};
 } // namespace SettingKeys
 
 // Reading rules: a missing key or an empty value gives the default; a boolean is true when its first

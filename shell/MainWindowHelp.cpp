@@ -1,0 +1,42 @@
+// The "Nápověda" menu: online help, the update check and the about box.
+#include "shell/MainWindow.h"
+
+#include "shell/Settings.h"
+#include "shell/UpdateCheck.h"
+#include "shell/UserPrompts.h"
+#include "updater/UpdateServer.h"
+
+#include <QAction>
+#include <QDesktopServices>
+#include <QMenu>
+#include <QUrl>
+
+namespace velmora {
+
+void MainWindow::setupHelp()
+{
+    m_updateCheck = new UpdateCheck(this, m_prompts, m_settings.get(), m_programDir);
+    QMenu *help = menu(Menu::Help);
+    help->addAction(tr("Online nápověda"), this, &MainWindow::openOnlineHelp)
+        ->setObjectName(QStringLiteral("MenuItem10"));
+    help->addAction(tr("Zkontrolovat aktualizace"), m_updateCheck, &UpdateCheck::start)
+        ->setObjectName(QStringLiteral("MenuItem18"));
+    help->addSeparator();
+    help->addAction(tr("O Velmora"), this, &MainWindow::showAbout)->setObjectName(QStringLiteral("MenuItem11"));
+}
+
+void MainWindow::openOnlineHelp()
+{
+    QString base = m_settings->readText(SettingKeys::HelpAddress).trimmed();
+    while (base.endsWith(u'/'))
+        base.chop(1);
+    // A page that cannot be opened shows nothing: the desktop reports it in its own way, if at all.
+    QDesktopServices::openUrl(QUrl(base + QStringLiteral("/help.html")));
+}
+
+void MainWindow::showAbout()
+{
+    m_prompts->message(this, tr("Velmora %1 · autor: tým Velmora, podpora@velmora.example").arg(programVersion()));
+}
+
+} // namespace velmora

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QSet>
+#include <QTcpServer>
+
+namespace velmora::test {
+
+// A plain HTTP/1.1 server on 127.0.0.1 for tests: serves fixed bodies by path, answers 404 for anything else and
+// records every request. A path marked silent accepts the connection and never answers.
+class TestHttpServer : public QObject
+{
+    Q_OBJECT
+public:
+    struct Request
+    {
+        QByteArray method;
+        QByteArray path;
+        QHash<QByteArray, QByteArray> headers; // names in lower case
+    };
+
+    explicit TestHttpServer(QObject *parent = nullptr);
+
+    bool listen();
+    QString baseAddress() const;
+    void setFile(const QByteArray &path, const QByteArray &body, int status = 200);
+    void setSilent(const QByteArray &path) { m_silent.insert(path); }
+    void remove(const QByteArray &path) { m_files.remove(path); }
+
+    QList<Request> requests;
+    QList<QByteArray> requestedPaths() const;
+
+private:
+    void readRequest(QTcpSocket *socket);
+
+    struct Reply
+    {
+        int status;
+        QByteArray body;
+    };
+    QTcpServer m_server;
+    QHash<QByteArray, Reply> m_files;
+    QSet<QByteArray> m_silent;
+};
+
+// A 127.0.0.1 port that nothing listens on, for an unreachable server.
+QString unreachableBaseAddress();
+
+} // namespace velmora::test

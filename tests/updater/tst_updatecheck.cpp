@@ -1,0 +1,249 @@
+#include "shell/MainWindow.h"
+#include "shell/Settings.h"
+#include "shell/UpdateCheck.h"
+#include "tests/support/ScriptedPrompts.h"
+#include "tests/support/TestHttpServer.h"
+#include "tests/support/TestSupport.h"
+#include "tests/updater/ReleaseFixture.h"
+
+#include <QAction>
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QMenu>
+#include <QSignalSpy>
+#include <QTest>
+#include <QUrl>
+
+using namespace velmora;
+using namespace velmora::test;
+
+namespace {
+
+const QByteArray FakeUpdater = "#!/bin/sh\npwd > updater-ran.txt\n";
+
+// Takes the URL that the desktop would open, so no browser starts.
+class UrlCatcher : public QObject
+{
+    Q_OBJECT
+public:
+    QList<QUrl> urls;
+public Q_SLOTS:
+    void openUrl(const QUrl &url) { urls << url; }
+};
+
+// One program folder, its main window and an update server on 127.0.0.1.
+struct UpdateFixture
+{
+    ProgramFolder folder;
+    ScriptedPrompts prompts;
+    TestHttpServer server;
+    TestReleaseKey key;
+    std::unique_ptr<MainWindow> window;
+
+    explicit UpdateFixture(const QString &serverAddress = QString())
+    {
+        server.listen();
+        Settings settings(folder.filePath(QStringLiteral("settings.ini")));
+        Settings::Writer writer(settings);
+        writer.setText(SettingKeys::UpdateAddress, serverAddress.isEmpty() ? server.baseAddress() : serverAddress);
+        writer.setText(SettingKeys::UpdateKey, key.publicBase64());
+        writer.setText(SettingKeys::HelpAddress, QStringLiteral("https://127.0.0.1:1/docs/"));
+        writer.setBool(SettingKeys::Max, false);
+        writer.commit();
+        window = std::make_unique<MainWindow>(folder.path(), &prompts);
+        window->startUp(QString());
+        window->show();
+        window->updateCheck()->setOwnVersion(QStringLiteral("1.7.9.0"));
+    }
+
+    void offerUpdater(const QByteArray &program, const QByteArray &signature)
+    {
+        server.setFile("/updates/verze.txt", "1.7.10.0");
+        server.setFile("/updates/update", program);
+        server.setFile("/updates/update.sig", signature);
+    }
+
+    QAction *action(const char *name) const { return window->findChild<QAction *>(QLatin1String(name)); }
+
+    // Runs "Zkontrolovat aktualizace" from the menu and waits until the check has ended.
+    bool runCheck(int timeoutMs = 10000)
+    {
+        QSignalSpy done(window->updateCheck(), &UpdateCheck::finished);
+        action("MenuItem18")->trigger();
+        return done.wait(timeoutMs);
+    }
+
+    QString updaterPath() const { return folder.filePath(QStringLiteral("update")); }
+};
+
+} // namespace
+
+class TestUpdateCheck : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void helpMenuHoldsTheThreeCommands()
+    {
+        UpdateFixture f;
+        QStringList captions;
+        for (QAction *a : f.window->menu(MainWindow::Menu::Help)->actions()) {
+            if (!a->isSeparator())
+                captions << a->text();
+        }
+        QCOMPARE(captions, texts({"Online nápověda", "Zkontrolovat aktualizace", "O Velmora"}));
+        QVERIFY(f.window->menu(MainWindow::Menu::Help)->menuAction()->isVisible());
+    }
+
+    void serverVersionDecidesTheAnswer_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<int>("confirmations");
+        const QString upToDate = QStringLiteral("Máte aktuální verzi.");
+        const QString unable = QStringLiteral("Nelze zkontrolovat.");
+        QTest::newRow("equal") << QByteArray("1.7.9.0") << 200 << upToDate << 0;
+        QTest::newRow("older") << QByteArray("1.7.8.9") << 200 << upToDate << 0;
+        QTest::newRow("trailing line break") << QByteArray("1.7.9.0\r\n") << 200 << upToDate << 0;
+        QTest::newRow("ten is newer than nine") << QByteArray("1.7.10.0") << 200 << QString() << 1;
+        QTest::newRow("newer with line break") << QByteArray("1.8.0.0\n") << 200 << QString() << 1;
+        QTest::newRow("not a version") << QByteArray("<html>Velmora</html>") << 200 << unable << 0;
+        QTest::newRow("empty") << QByteArray() << 200 << unable << 0;
+        QTest::newRow("missing file") << QByteArray("1.8.0.0") << 404 << unable << 0;
+        QTest::newRow("server error") << QByteArray("1.8.0.0") << 500 << unable << 0;
+    }
+    void serverVersionDecidesTheAnswer()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(int, status);
+        QFETCH(QString, message);
+        QFETCH(int, confirmations);
+        UpdateFixture f;
+        f.server.setFile("/updates/verze.txt", body, status);
+        QVERIFY(f.runCheck());
+        QCOMPARE(f.prompts.messages, message.isEmpty() ? QStringList() : QStringList{message});
+        QCOMPARE(f.prompts.confirmations, confirmations);
+        // Declining downloads nothing.
+        QCOMPARE(f.server.requestedPaths(), QList<QByteArray>{"/updates/verze.txt"});
+        QVERIFY(f.window->isVisible());
+    }
+
+    void requestCarriesTheExpectedHeaders()
+    {
+        UpdateFixture f;
+        f.server.setFile("/updates/verze.txt", "1.7.9.0");
+        QVERIFY(f.runCheck());
+        QCOMPARE(f.server.requests.size(), 1);
+        const auto &headers = f.server.requests.first().headers;
+        QCOMPARE(f.server.requests.first().method, QByteArray("GET"));
+        QCOMPARE(headers.value("accept"),
+                 QByteArray("text/html,application/xhtml+xml,application/xml;q=0.9,*/*;q=0.8"));
+        QCOMPARE(headers.value("user-agent"), QByteArray("Mozilla/3.0 (compatible; Indy Library)"));
+    }
+
+    void unreachableOrSilentServerCannotBeChecked()
+    {
+        {
+            UpdateFixture f(unreachableBaseAddress());
+            QVERIFY(f.runCheck());
+            QCOMPARE(f.prompts.messages, texts({"Nelze zkontrolovat."}));
+        }
+        {
+            // Accepts the connection and never answers: the time-out ends the check while the window goes on.
+            UpdateFixture f;
+            f.server.setSilent("/updates/verze.txt");
+            QSignalSpy done(f.window->updateCheck(), &UpdateCheck::finished);
+            f.action("MenuItem18")->trigger();
+            QVERIFY(f.window->updateCheck()->isRunning());
+            f.action("MenuItem18")->trigger(); // ignored while the first check runs
+            QVERIFY(done.wait(15000));
+            QCOMPARE(f.prompts.messages, texts({"Nelze zkontrolovat."}));
+            QCOMPARE(f.server.requests.size(), 1);
+        }
+    }
+
+    void decliningLeavesAnEarlierUpdaterInPlace()
+    {
+        UpdateFixture f;
+        f.offerUpdater(FakeUpdater, f.key.sign(FakeUpdater));
+        QVERIFY(writeBytes(f.updaterPath(), "earlier"));
+        f.prompts.confirmAnswers = {false};
+        QVERIFY(f.runCheck());
+        QCOMPARE(readBytes(f.updaterPath()), QByteArray("earlier"));
+    }
+
+    void signedUpdaterIsStartedAndTheWindowCloses()
+    {
+        UpdateFixture f;
+        f.offerUpdater(FakeUpdater, f.key.sign(FakeUpdater));
+        QVERIFY(writeBytes(f.updaterPath(), "earlier"));
+        f.prompts.confirmAnswers = {true};
+        QVERIFY(f.runCheck());
+        QCOMPARE(f.prompts.messages, QStringList());
+        QCOMPARE(f.server.requestedPaths(),
+                 (QList<QByteArray>{"/updates/verze.txt", "/updates/update", "/updates/update.sig"}));
+        QCOMPARE(readBytes(f.updaterPath()), FakeUpdater);
+        QVERIFY(QFileInfo(f.updaterPath()).isExecutable());
+        // Started in the program folder, and the main window went through its closing (settings written).
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(f.folder.filePath(QStringLiteral("updater-ran.txt"))), 10000);
+        QCOMPARE(readBytes(f.folder.filePath(QStringLiteral("updater-ran.txt"))).trimmed(),
+                 QFileInfo(f.folder.path()).canonicalFilePath().toUtf8());
+        QVERIFY(!f.window->isVisible());
+        QVERIFY(QFile::exists(f.folder.filePath(QStringLiteral("settings.ini"))));
+    }
+
+    void badUpdaterIsDeletedAndNeverStarted_data()
+    {
+        QTest::addColumn<int>("case_");
+        QTest::newRow("signed by another key") << 0;
+        QTest::newRow("signature of other bytes") << 1;
+        QTest::newRow("signature missing") << 2;
+        QTest::newRow("updater missing") << 3;
+        QTest::newRow("signature with a line break") << 4;
+    }
+    void badUpdaterIsDeletedAndNeverStarted()
+    {
+        QFETCH(int, case_);
+        UpdateFixture f;
+        const QByteArray signatures[] = {TestReleaseKey().sign(FakeUpdater), f.key.sign("#!/bin/sh\n"), QByteArray(),
+                                         f.key.sign(FakeUpdater), f.key.sign(FakeUpdater) + '\n'};
+        f.offerUpdater(FakeUpdater, signatures[case_]);
+        if (case_ == 2)
+            f.server.remove("/updates/update.sig");
+        if (case_ == 3)
+            f.server.remove("/updates/update");
+        QVERIFY(writeBytes(f.updaterPath(), "earlier"));
+        f.prompts.confirmAnswers = {true};
+        QVERIFY(f.runCheck());
+        QCOMPARE(f.prompts.messages, texts({"Chyba při stahování."}));
+        QVERIFY(!QFile::exists(f.updaterPath()));
+        QVERIFY(f.window->isVisible());
+        QTest::qWait(200);
+        QVERIFY(!QFile::exists(f.folder.filePath(QStringLiteral("updater-ran.txt"))));
+    }
+
+    void onlineHelpOpensTheHelpPage()
+    {
+        UpdateFixture f;
+        UrlCatcher catcher;
+        QDesktopServices::setUrlHandler(QStringLiteral("https"), &catcher, "openUrl");
+        f.action("MenuItem10")->trigger();
+        QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+        QCOMPARE(catcher.urls, QList<QUrl>{QUrl(QStringLiteral("https://127.0.0.1:1/docs/help.html"))});
+    }
+
+    void aboutNamesTheBuildVersion()
+    {
+        UpdateFixture f;
+        f.action("MenuItem11")->trigger();
+        QCOMPARE(f.prompts.messages.size(), 1);
+        const QString text = f.prompts.messages.first();
+        QVERIFY2(text.startsWith(QStringLiteral("Velmora " VELMORA_EXPECTED_VERSION " ")), qPrintable(text));
+        QVERIFY(!text.contains(u'\n'));
+        QVERIFY(text.contains(u'@'));
+    }
+};
+
+QTEST_MAIN(TestUpdateCheck)
+#include "tst_updatecheck.moc"
