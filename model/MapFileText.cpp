@@ -62,14 +62,28 @@ bool isLineBreak(QChar c)
     return c == u'\r' || c == u'\n';
 }
 
+// The common case, a value with nothing to rewrite, is decided in one pass without the tables above.
 bool needsRewriting(const QString &value, Column column)
 {
-    for (qsizetype i = 0; i < value.size(); ++i) {
-        const QChar c = value.at(i);
-        if (escapeOfCharacter(c, column) || (c == u'%' && escapeOfCode(value, i, column)))
+    const qsizetype size = value.size();
+    for (qsizetype i = 0; i < size; ++i) {
+        switch (value.at(i).unicode()) {
+        case u' ':
+        case u';':
+        case u'\r':
+        case u'\n':
             return true;
-        if (column == Column::Caption && (c == u' ' || isLineBreak(c)))
-            return true;
+        case u'-':
+            if (column == Column::Interface)
+                return true;
+            break;
+        case u'%':
+            if (escapeOfCode(value, i, column))
+                return true;
+            break;
+        default:
+            break;
+        }
     }
     return false;
 }
