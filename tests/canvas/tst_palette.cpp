@@ -65,12 +65,17 @@ private Q_SLOTS:
         QCOMPARE(f.tables.elementByName(second)->x, 175);
         QCOMPARE(view.canvas()->itemRect(second).topLeft(), QPoint(135, 35));
 
+        // A second click on the same spot puts the new element beside the last one, not on top of it.
+        const QString third = view.placeElement(KindSwitch);
+        QCOMPARE(view.canvas()->itemRect(third).topLeft(), QPoint(215, 35));
+        QVERIFY(!view.canvas()->itemRect(third).intersects(view.canvas()->itemRect(second)));
+
         const QString text = view.placeElement(KindText);
         const Element note = *f.tables.elementByName(text);
         QVERIFY(text.startsWith(u"Label"_qs));
         QCOMPARE(note.hostname, u"Text"_qs);
         QCOMPARE(note.nadpis, int(CaptionText));
-        QCOMPARE(f.journal.count(), 3);
+        QCOMPARE(f.journal.count(), 4);
     }
 
     void limitOf255Elements()
