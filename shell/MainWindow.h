@@ -103,6 +103,7 @@ private:
     void setupEditing();
     void setupNetworkTools();
     void linkContextElement();
+    void showLinkPending();
     void applyViewSettings();
     void createStatusBar();
     void readSettings();
