@@ -1,6 +1,7 @@
 #include "canvas/MapCanvas.h"
 
 #include "canvas/ElementLinkSummary.h"
+#include "canvas/FreeSpots.h"
 #include "model/MapTables.h"
 
 #include <QContextMenuEvent>
@@ -99,9 +100,33 @@ void MapCanvas::readTables()
     }
 }
 
+QRect MapCanvas::boxOf(const Item &item) const
+{
+    const bool fitted = item.element.isText() && !item.labelSize.isEmpty();
+    return QRect(QPoint(item.element.x, item.element.y), fitted ? item.labelSize / m_view.zoom : QSize(70, 70));
+}
+
+QList<QRect> MapCanvas::elementBoxes()
+{
+    if (m_tablesDirty)
+        redrawMap();
+    QList<QRect> boxes;
+    boxes.reserve(m_items.size());
+    for (const Item &item : std::as_const(m_items))
+        boxes.append(boxOf(item));
+    return boxes;
+}
+
+int MapCanvas::visibleRightEdge() const
+{
+    return int((OX(m_view) + width() - m_view.paletteWidth()) / m_view.zoom);
+}
+
 void MapCanvas::createPendingItems()
 {
-    int autoPlaced = 0;
+    // Elements without a chosen position go in rows from the visible top-left that wrap at the visible width
+    // and skip the boxes already taken.
+    std::optional<FreeSpots> spots;
     QList<Element> written;
     for (Item &item : m_items) {
         Element &element = item.element;
@@ -110,7 +135,15 @@ void MapCanvas::createPendingItems()
         element.show = true;
         // Only an element without a chosen position is placed and captioned afresh; a loaded one keeps both.
         if (!element.presnapoloha) {
-            const QPoint place = autoPlacement(m_view, autoPlaced++);
+            if (!spots) {
+                QList<QRect> taken;
+                for (const Item &other : std::as_const(m_items)) {
+                    if (other.element.show || other.element.presnapoloha)
+                        taken.append(boxOf(other));
+                }
+                spots.emplace(taken);
+            }
+            const QPoint place = spots->nextInRows(autoPlacement(m_view, 0), visibleRightEdge());
             element.x = place.x();
             element.y = place.y();
             element.nadpis = element.isText() ? CaptionText : CaptionBelow;

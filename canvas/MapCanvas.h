@@ -31,6 +31,10 @@ public:
 
     // Creates the items of records not yet shown, places every item for the current view and repaints.
     void redrawMap();
+    // The boxes of all elements in map units, read again from the tables first if they changed.
+    QList<QRect> elementBoxes();
+    // The right edge of the visible map area, in map units.
+    int visibleRightEdge() const;
     // The right and bottom edges of all elements' boxes, in map units.
     QPoint mapFarEdge() const { return m_farEdge; }
 
@@ -109,6 +113,7 @@ private:
     };
 
     void readTables();
+    QRect boxOf(const Item &item) const;
     void createPendingItems();
     void placeItems();
     void paintLinks(QPainter &painter, const Item &owner, const QRect &area) const;

@@ -1,5 +1,6 @@
 #include "canvas/MapView.h"
 
+#include "canvas/FreeSpots.h"
 #include "canvas/MapCanvas.h"
 #include "canvas/PaletteStrip.h"
 #include "canvas/SelectionDrag.h"
@@ -193,7 +194,9 @@ QString MapView::placeElement(int kind)
         return {};
     }
     element.jmeno = newElementName(text);
-    const QPoint place = palettePlacement(view());
+    // The nearest free spot to the visible top-left, so new elements never cover each other.
+    FreeSpots spots(m_canvas->elementBoxes());
+    const QPoint place = spots.nearestTo(palettePlacement(view()), m_canvas->visibleRightEdge());
     element.x = place.x();
     element.y = place.y();
     element.prvek = kind;

@@ -3,11 +3,14 @@
 #include "canvas/ElementPictures.h"
 #include "model/MapRecords.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QDir>
 #include <QEvent>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 
 namespace velmora {
 
@@ -88,7 +91,33 @@ void PaletteStrip::setLanguage(const QString &languageCode)
         m_groups->addItems(
             {QStringLiteral("Síťové prvky"), QStringLiteral("Koncové prvky"), QStringLiteral("Ostatní")});
     m_groups->setCurrentIndex(0);
+    fitGroupNames();
     showGroup();
+}
+
+static int groupNameRoom(const QComboBox *groups)
+{
+    QStyleOptionComboBox option;
+    option.initFrom(groups);
+    option.rect = QRect(0, 0, StripWidth, groups->height());
+    return groups->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, groups).width();
+}
+
+void PaletteStrip::fitGroupNames()
+{
+    // Every group name shows whole in the strip's width: the list's font steps down until the longest fits,
+    // and the open list is as wide as its longest name.
+    QFont names = font();
+    const auto longest = [this](const QFont &candidate) {
+        int widest = 0;
+        for (int i = 0; i < m_groups->count(); ++i)
+            widest = qMax(widest, QFontMetrics(candidate).horizontalAdvance(m_groups->itemText(i)));
+        return widest;
+    };
+    while (longest(names) > groupNameRoom(m_groups) && names.pointSizeF() > 6)
+        names.setPointSizeF(names.pointSizeF() - 0.5);
+    m_groups->setFont(names);
+    m_groups->view()->setMinimumWidth(m_groups->view()->sizeHintForColumn(0) + 2 * m_groups->view()->frameWidth());
 }
 
 void PaletteStrip::setCaptions(const QStringList &captions)

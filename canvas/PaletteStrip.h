@@ -41,6 +41,7 @@ protected:
 
 private:
     void showGroup();
+    void fitGroupNames();
     void setCaptions(const QStringList &captions);
 
     QString m_language = QStringLiteral("cz");

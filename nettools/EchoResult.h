@@ -36,7 +36,7 @@ struct EchoResult
     QString target; // the address actually probed (the host name resolved), empty when unresolved
     int rttMs = 0;  // whole milliseconds
     SendFailure failure = SendFailure::None;
-    QString failureText; // the system's own words for a refusal
+    QString failureText = {}; // the system's own words for a refusal
 };
 
 // A device counts as reachable only when it answered itself with an echo reply; an error sent by a router on

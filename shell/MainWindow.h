@@ -126,6 +126,7 @@ private:
     void rememberMenuTexts();
     void retranslateMenus();
     void linkContextElement();
+    void showLinkPending();
     void applyViewSettings();
     void createStatusBar();
     void readSettings();

@@ -10,12 +10,34 @@
 #include "model/MapTables.h"
 #include "model/UndoJournal.h"
 #include "shell/DocumentState.h"
+#include "shell/MapFileCommands.h"
 #include "shell/Settings.h"
 
 #include <QAction>
+#include <QLabel>
 #include <QMenu>
+#include <QShortcut>
+#include <QStatusBar>
 
 namespace velmora {
+
+namespace {
+
+const QString LinkStatusName = QStringLiteral("linkPendingStatus");
+const QString LinkCancelName = QStringLiteral("cancelLinkShortcut");
+
+// How the status bar names an element: its host name as shown, else its address, else its name.
+QString elementTitle(const MapTables &tables, const QString &jmeno)
+{
+    const std::optional<Element> element = tables.elementByName(jmeno);
+    if (!element)
+        return jmeno;
+    if (!element->hostname.isEmpty())
+        return hostnameCaption(element->hostname);
+    return element->ip.isEmpty() ? jmeno : element->ip;
+}
+
+} // namespace
 
 // Selection, dragging, the element dialog, linking, search and picture export.
 void MainWindow::setupEditing()
@@ -35,6 +57,21 @@ void MainWindow::setupEditing()
     connect(linkAction, &QAction::triggered, this, &MainWindow::linkContextElement);
     const QList<QAction *> menuItems = m_elementMenu->actions();
     m_elementMenu->insertAction(menuItems.isEmpty() ? nullptr : menuItems.constFirst(), linkAction);
+    // While the first element is chosen the status bar says so; Escape or a click on the empty canvas cancels.
+    auto *linkStatus = new QLabel(this);
+    linkStatus->setObjectName(LinkStatusName);
+    linkStatus->hide();
+    statusBar()->addPermanentWidget(linkStatus);
+    auto *cancelLink = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    cancelLink->setObjectName(LinkCancelName);
+    cancelLink->setEnabled(false);
+    const auto cancelPendingLink = [this] {
+        m_linkPairing.cancel();
+        showLinkPending();
+    };
+    connect(cancelLink, &QShortcut::activated, this, cancelPendingLink);
+    connect(canvas, &MapCanvas::surfacePressReleased, this, cancelPendingLink);
+    connect(m_fileCommands, &MapFileCommands::mapReplaced, this, cancelPendingLink);
 
     // "Editace" on a double click; every outcome ends in a redraw from the tables.
     m_elementDialog = new ElementDialog(m_tables, m_journal, this);
@@ -83,6 +120,7 @@ void MainWindow::setupEditing()
 void MainWindow::linkContextElement()
 {
     const LinkPairing::Outcome outcome = m_linkPairing.choose(*m_tables, *m_journal, m_contextElementName);
+    showLinkPending();
     if (outcome.step == LinkPairing::Step::Pending)
         return;
     switch (outcome.result) {
@@ -97,6 +135,17 @@ void MainWindow::linkContextElement()
         break;
     }
     m_mapView->redrawMap();
+}
+
+void MainWindow::showLinkPending()
+{
+    auto *status = findChild<QLabel *>(LinkStatusName);
+    const bool pending = m_linkPairing.isPending();
+    findChild<QShortcut *>(LinkCancelName)->setEnabled(pending);
+    status->setText(pending ? tr("Propojit: vyberte druhý prvek pro „%1“ (Esc zruší).")
+                                  .arg(elementTitle(*m_tables, m_linkPairing.sourceName()))
+                            : QString());
+    status->setVisible(pending);
 }
 
 } // namespace velmora

@@ -3,10 +3,13 @@
 #include "canvas/PaletteStrip.h"
 #include "tests/canvas/CanvasFixture.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QLabel>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTest>
 
 using namespace velmora;
@@ -65,12 +68,17 @@ private Q_SLOTS:
         QCOMPARE(f.tables.elementByName(second)->x, 175);
         QCOMPARE(view.canvas()->itemRect(second).topLeft(), QPoint(135, 35));
 
+        // A second click on the same spot puts the new element beside the last one, not on top of it.
+        const QString third = view.placeElement(KindSwitch);
+        QCOMPARE(view.canvas()->itemRect(third).topLeft(), QPoint(215, 35));
+        QVERIFY(!view.canvas()->itemRect(third).intersects(view.canvas()->itemRect(second)));
+
         const QString text = view.placeElement(KindText);
         const Element note = *f.tables.elementByName(text);
         QVERIFY(text.startsWith(u"Label"_qs));
         QCOMPARE(note.hostname, u"Text"_qs);
         QCOMPARE(note.nadpis, int(CaptionText));
-        QCOMPARE(f.journal.count(), 3);
+        QCOMPARE(f.journal.count(), 4);
     }
 
     void noLimitBelowTheIdSpace()
@@ -120,6 +128,35 @@ private Q_SLOTS:
         QTest::mouseClick(palette.picture(13), Qt::LeftButton);
         QCOMPARE(requested.size(), 1);
         QCOMPARE(requested.first().first().toInt(), int(KindText));
+    }
+
+    // Every group name, "Koncové prvky" included, shows whole in the strip's 100 pixels and in the open list.
+    void groupNamesFitTheStrip_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::newRow("Czech") << u"cz"_qs;
+        QTest::newRow("English") << u"en"_qs;
+    }
+    void groupNamesFitTheStrip()
+    {
+        QFETCH(QString, language);
+        CanvasFixture f;
+        PaletteStrip palette(f.folder.path());
+        palette.setLanguage(language);
+        palette.show();
+        QComboBox *groups = palette.groupSelector();
+        QCOMPARE(groups->width(), 100);
+        QStyleOptionComboBox option;
+        option.initFrom(groups);
+        const int room =
+            groups->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, groups).width();
+        for (int i = 0; i < groups->count(); ++i)
+            QVERIFY2(groups->fontMetrics().horizontalAdvance(groups->itemText(i)) <= room,
+                     qPrintable(groups->itemText(i)));
+        groups->showPopup();
+        QTRY_VERIFY(groups->view()->isVisible());
+        QVERIFY(groups->view()->viewport()->width() >= groups->view()->sizeHintForColumn(0));
+        groups->hidePopup();
     }
 
     void hidingThePaletteShiftsTheMap()

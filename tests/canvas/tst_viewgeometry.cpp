@@ -1,3 +1,4 @@
+#include "canvas/FreeSpots.h"
 #include "canvas/ViewGeometry.h"
 
 #include <QLocale>
@@ -182,6 +183,32 @@ private Q_SLOTS:
         QCOMPARE(autoPlacement(view, 2), QPoint(195, 35));
         view.scrollX = 1;
         QCOMPARE(ScreenX(view, autoPlacement(view, 1).x()), 215);
+    }
+
+    // Rows from the origin wrap before the right edge and step over boxes already taken.
+    void freeSpotsInRows()
+    {
+        // One element sits at the origin, another half over the third spot of the first row.
+        FreeSpots spots({QRect(35, 35, 70, 70), QRect(200, 60, 70, 70)});
+        QList<QPoint> placed;
+        for (int i = 0; i < 5; ++i)
+            placed.append(spots.nextInRows(QPoint(35, 35), 400));
+        // Four columns fit in 35..400: 35, 115, 195, 275; the first and third are taken.
+        QCOMPARE(placed, (QList<QPoint>{{115, 35}, {275, 35}, {35, 135}, {115, 135}, {195, 135}}));
+        for (const QPoint &spot : std::as_const(placed))
+            QVERIFY(!spots.isFree(spot));
+    }
+
+    // A palette click goes to the free spot nearest the visible top-left; a second one goes beside it.
+    void freeSpotNearestTheOrigin()
+    {
+        FreeSpots spots({QRect(-100, -100, 70, 70)});
+        QCOMPARE(spots.nearestTo(QPoint(35, 35), 1000), QPoint(35, 35));
+        QCOMPARE(spots.nearestTo(QPoint(35, 35), 1000), QPoint(115, 35));
+        QCOMPARE(spots.nearestTo(QPoint(35, 35), 1000), QPoint(35, 135));
+        // A view narrower than two boxes goes down instead.
+        FreeSpots narrow({QRect(35, 35, 70, 70)});
+        QCOMPARE(narrow.nearestTo(QPoint(35, 35), 120), QPoint(35, 135));
     }
 
     void storedTexts()

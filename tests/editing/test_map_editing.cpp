@@ -484,6 +484,35 @@ private Q_SLOTS:
         QVERIFY(w.canvas()->itemToolTip(a.jmeno).contains(QStringLiteral("core-b")));
     }
 
+    // After the first choice the status bar names the element; Escape or a click on the empty canvas cancels.
+    void propojitShowsItsPendingState()
+    {
+        EditingWindow w;
+        const Element a = device(1, 200, 100, QStringLiteral("core¬sw1"));
+        const Element b = device(2, 500, 100, QString(), QStringLiteral("10.0.0.2"));
+        w.add({a, b});
+        QVERIFY(QTest::qWaitForWindowActive(w.window.get()));
+        auto *status = w.window->findChild<QLabel *>(QStringLiteral("linkPendingStatus"));
+        QVERIFY(status && !status->isVisible());
+
+        w.chooseLink(a);
+        QVERIFY(status->isVisible());
+        QCOMPARE(status->text(), QStringLiteral("Propojit: vyberte druhý prvek pro „core sw1“ (Esc zruší)."));
+        QTest::keyClick(w.canvas(), Qt::Key_Escape);
+        QVERIFY(!status->isVisible());
+        // Cancelled: the next choice starts a new pair instead of linking to the first one.
+        w.chooseLink(b);
+        QVERIFY(w.tables()->links().isEmpty());
+        QVERIFY(status->text().contains(QStringLiteral("10.0.0.2")));
+        QTest::mouseClick(w.canvas(), Qt::LeftButton, {}, QPoint(800, 500));
+        QVERIFY(!status->isVisible());
+        w.chooseLink(a);
+        QVERIFY(w.tables()->links().isEmpty());
+        w.chooseLink(b);
+        QCOMPARE(w.tables()->links().size(), 1);
+        QVERIFY(!status->isVisible());
+    }
+
     void propojitLinksUnlinksAndRefusesTheSameElement()
     {
         EditingWindow w;

@@ -29,6 +29,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSet>
 #include <QSpinBox>
 #include <QTest>
 
@@ -372,6 +373,49 @@ private Q_SLOTS:
         QCOMPARE(f.window->rangePingDialog(), dialog);
         QCOMPARE(dialog->hostList()->count(), 0);
         dialog->reject();
+    }
+
+    // Hosts added from a sweep land in rows from the visible top-left that wrap at the visible width and never
+    // cover an element already there or each other.
+    void rangeSweepHostsLandInVisibleRows()
+    {
+        test::FakeProber prober;
+        for (int i = 1; i <= 60; ++i)
+            prober.setEchoReply(QStringLiteral("10.5.0.%1").arg(i));
+        const Element existing = device(1, KindRouter, QStringLiteral("10.9.9.9"), 35, 35);
+        WindowFixture f({existing}, &prober);
+        QVERIFY(f.started);
+        f.window->showNormal();
+        QVERIFY(QTest::qWaitForWindowExposed(f.window.get()));
+        f.action("MenuItem25")->trigger();
+        RangePingDialog *dialog = f.window->rangePingDialog();
+        const int octets[] = {10, 5, 0, 0};
+        for (int i = 0; i < 4; ++i)
+            dialog->octetBox(i)->setValue(octets[i]);
+        dialog->maskBox()->setCurrentIndex(dialog->maskBox()->findText(QStringLiteral("/26")));
+        dialog->pingButton()->click();
+        QTRY_VERIFY(!dialog->sweep()->isRunning());
+        QCOMPARE(dialog->hostList()->count(), 60);
+        dialog->tickAllBox()->click();
+        dialog->addButton()->click();
+        dialog->accept();
+
+        const QList<Element> elements = f.window->tables()->elements();
+        QCOMPARE(elements.size(), 61);
+        const int rightEdge = f.canvas()->visibleRightEdge();
+        QList<QRect> boxes;
+        QSet<int> rows;
+        for (const Element &e : elements) {
+            const QRect box(e.x, e.y, 70, 70);
+            for (const QRect &other : std::as_const(boxes))
+                QVERIFY2(!other.intersects(box), qPrintable(e.ip));
+            boxes.append(box);
+            QVERIFY2(e.x >= 35 && e.x + 70 <= rightEdge, qPrintable(e.ip));
+            rows.insert(e.y);
+        }
+        QVERIFY(rows.size() > 1);       // the 60 hosts do not fit in one row of this window
+        QCOMPARE(elements.at(1).y, 35); // the first host starts the first row, beside the element there
+        QCOMPARE(elements.at(1).x, 115);
     }
 
     void traceRouteToLoopbackShowsReport()
