@@ -12,8 +12,6 @@
 
 using namespace velmora;
 
-Q_DECLARE_METATYPE(velmora::RemoteAnswer)
-
 namespace {
 
 QStringList texts(std::initializer_list<const char *> items)
@@ -65,6 +63,7 @@ private Q_SLOTS:
     void refusedAddressStartsNothing_data();
     void refusedAddressStartsNothing();
     void missingClientGivesNoLines();
+    void cancelAndBusy();
     // Against a real sshd; the order matters: the first command meets an unknown key, the last a changed one.
     void unknownHostKeyMadeKnown();
     void deviceAnswers_data();
@@ -216,6 +215,32 @@ void TestRemoteRunner::missingClientGivesNoLines()
     QVERIFY(remoteAnswerNotice(answer, QStringLiteral("127.0.0.1")).contains(QLatin1String("plink")));
 }
 
+void TestRemoteRunner::cancelAndBusy()
+{
+    test::ProgramFolder folder;
+    QVERIFY(writeScript(folder.filePath(QStringLiteral("ext/plink")), "#!/bin/sh\necho partial\nexec sleep 600\n"));
+    RunnerConfig config{folder.path()};
+    config.clientBudgetMs = 600000;
+    auto runner = std::make_unique<RemoteCommandRunner>(config);
+    QSignalSpy finished(runner.get(), &RemoteCommandRunner::finished);
+    QVERIFY(runner->start(QStringLiteral("sw1.example.net"), QStringLiteral("admin"), QStringLiteral("pw"),
+                          QStringLiteral("sh inv")));
+    QVERIFY(runner->isRunning());
+    QVERIFY(!runner->start(QStringLiteral("sw2.example.net"), QStringLiteral("admin"), QStringLiteral("pw"),
+                           QStringLiteral("sh inv")));
+    QTest::qWait(200); // let the stand-in print its first line (or not: cancel must end the run either way)
+    runner->cancel();
+    QVERIFY(finished.wait(30000));
+    QCOMPARE(finished.size(), 1);
+    QVERIFY(!finished.at(0).at(0).value<RemoteAnswer>().complete);
+    QVERIFY(!runner->isRunning());
+
+    // Going away in the middle of a command stops it without a signal.
+    QVERIFY(runner->start(QStringLiteral("sw1.example.net"), QStringLiteral("admin"), QStringLiteral("pw"),
+                          QStringLiteral("sh inv")));
+    runner.reset();
+}
+
 void TestRemoteRunner::unknownHostKeyMadeKnown()
 {
     if (!m_sshdRunning)
@@ -267,7 +292,7 @@ void TestRemoteRunner::slowDeviceCutOff()
 {
     if (!m_sshdRunning)
         QSKIP(qPrintable(m_whyNoSshd));
-    m_sshd.setAnswer(QStringLiteral("sh mac address-table"), "0050.56c0.0001    DYNAMIC     Gi0/1\r\n", 60000,
+    m_sshd.setAnswer(QStringLiteral("sh mac address-table"), "0050.56c0.0001    DYNAMIC     Gi0/1\r\n", 15000,
                      "          Mac Address Table\r\n");
     const RemoteAnswer answer = runCommand(*sshdRunner(3000), m_sshd.address(), m_sshd.user(), m_sshd.password(),
                                            QStringLiteral("sh mac address-table"));
