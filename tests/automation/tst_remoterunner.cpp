@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -59,6 +60,7 @@ private Q_SLOTS:
     void cleanupTestCase();
     void splitLines_data();
     void splitLines();
+    void splitLinesRandomAnswers();
     void passwordOnlyInPrivateFile();
     void refusedAddressStartsNothing_data();
     void refusedAddressStartsNothing();
@@ -130,6 +132,27 @@ void TestRemoteRunner::splitLines()
     QFETCH(QByteArray, answer);
     QFETCH(QStringList, lines);
     QCOMPARE(splitRemoteLines(answer), lines);
+}
+
+void TestRemoteRunner::splitLinesRandomAnswers()
+{
+    // Whatever mix of line ends a device sends: no character is lost or added, and each line end (CR LF counted
+    // once) gives exactly one line.
+    QRandomGenerator random(20261215);
+    const char alphabet[] = {'a', ' ', '\r', '\n'};
+    for (int round = 0; round < 2000; ++round) {
+        QByteArray answer;
+        const int length = random.bounded(0, 24);
+        for (int i = 0; i < length; ++i)
+            answer += alphabet[random.bounded(4)];
+        const QStringList lines = splitRemoteLines(answer);
+        QByteArray text = answer;
+        text.replace('\r', QByteArray()).replace('\n', QByteArray());
+        QCOMPARE(lines.join(QString()).toUtf8(), text);
+        const qsizetype ends = answer.count('\r') + answer.count('\n') - answer.count("\r\n");
+        const bool openLast = !answer.isEmpty() && !answer.endsWith('\r') && !answer.endsWith('\n');
+        QCOMPARE(lines.size(), ends + (openLast ? 1 : 0));
+    }
 }
 
 void TestRemoteRunner::passwordOnlyInPrivateFile()
