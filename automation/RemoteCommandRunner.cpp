@@ -201,6 +201,10 @@ void RemoteCommandRunner::startClient()
 {
     if (!m_run)
         return;
+    if (m_run->cancelled) {
+        finishRun();
+        return;
+    }
     const QString program = plinkProgram(m_config.programDir);
     m_run->secretDir = program.isEmpty() ? nullptr : makeSecretDir();
     const QString secretFile = m_run->secretDir ? m_run->secretDir->filePath(QStringLiteral("pw")) : QString();

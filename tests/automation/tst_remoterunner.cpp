@@ -258,6 +258,17 @@ void TestRemoteRunner::cancelAndBusy()
     QVERIFY(!finished.at(0).at(0).value<RemoteAnswer>().complete);
     QVERIFY(!runner->isRunning());
 
+    // Cancelled before anything was started (this folder has no fingerprint.sh): plink is never started.
+    QFile::remove(folder.filePath(QStringLiteral("ext/started")));
+    QVERIFY(
+        writeScript(folder.filePath(QStringLiteral("ext/plink")), "#!/bin/sh\ntouch \"$(dirname \"$0\")/started\"\n"));
+    QVERIFY(runner->start(QStringLiteral("sw1.example.net"), QStringLiteral("admin"), QStringLiteral("pw"),
+                          QStringLiteral("sh inv")));
+    runner->cancel();
+    QVERIFY(finished.wait(30000));
+    QCOMPARE(finished.size(), 2);
+    QVERIFY(!QFileInfo::exists(folder.filePath(QStringLiteral("ext/started"))));
+
     // Going away in the middle of a command stops it without a signal.
     QVERIFY(runner->start(QStringLiteral("sw1.example.net"), QStringLiteral("admin"), QStringLiteral("pw"),
                           QStringLiteral("sh inv")));
