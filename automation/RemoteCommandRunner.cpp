@@ -13,8 +13,11 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <csignal>
 #include <memory>
 #include <utility>
+
+#include <unistd.h>
 
 namespace velmora {
 
@@ -49,6 +52,22 @@ bool writeSecretFile(const QString &path, const QByteArray &secret)
     return written && file.error() == QFile::NoError;
 }
 
+// Each program runs in a session of its own, without a terminal to prompt on; a budget or cancel then ends it
+// together with whatever it started (fingerprint.sh starts plink).
+void startAlone(QProcess *process, const QString &program, const QStringList &arguments)
+{
+    process->setChildProcessModifier([] { ::setsid(); });
+    process->start(program, arguments);
+}
+
+void killAll(QProcess *process)
+{
+    const qint64 pid = process->processId();
+    if (pid > 0)
+        ::kill(-static_cast<pid_t>(pid), SIGKILL);
+    process->kill();
+}
+
 } // namespace
 
 struct RemoteCommandRunner::Run
@@ -71,7 +90,7 @@ struct RemoteCommandRunner::Run
         for (QProcess *process : {fingerprint, client}) {
             if (process) {
                 process->disconnect();
-                process->kill();
+                killAll(process);
                 process->deleteLater();
             }
         }
@@ -169,12 +188,12 @@ bool RemoteCommandRunner::start(const QString &address, const QString &user, con
         if (error == QProcess::FailedToStart)
             ended(); // a missing or broken script must not keep the command from running
     });
-    connect(&m_run->budget, &QTimer::timeout, process, [process] { process->kill(); });
+    connect(&m_run->budget, &QTimer::timeout, process, [process] { killAll(process); });
     QStringList arguments{user, address};
     if (m_config.port != 22)
         arguments << QString::number(m_config.port);
     m_run->budget.start(clampBudget(m_config.fingerprintBudgetMs));
-    process->start(script, arguments);
+    startAlone(process, script, arguments);
     return true;
 }
 
@@ -182,6 +201,10 @@ void RemoteCommandRunner::startClient()
 {
     if (!m_run)
         return;
+    if (m_run->cancelled) {
+        finishRun();
+        return;
+    }
     const QString program = plinkProgram(m_config.programDir);
     m_run->secretDir = program.isEmpty() ? nullptr : makeSecretDir();
     const QString secretFile = m_run->secretDir ? m_run->secretDir->filePath(QStringLiteral("pw")) : QString();
@@ -223,10 +246,11 @@ void RemoteCommandRunner::startClient()
     connect(&m_run->budget, &QTimer::timeout, process, [this, process] {
         if (m_run)
             m_run->answer.complete = false;
-        process->kill();
+        killAll(process);
     });
     m_run->budget.start(clampBudget(m_config.clientBudgetMs));
-    process->start(program, plinkArguments(m_run->user, secretFile, m_run->address, m_config.port, m_run->command));
+    startAlone(process, program,
+               plinkArguments(m_run->user, secretFile, m_run->address, m_config.port, m_run->command));
 }
 
 void RemoteCommandRunner::cancel()
@@ -236,9 +260,9 @@ void RemoteCommandRunner::cancel()
     m_run->cancelled = true;
     m_run->answer.complete = false;
     if (m_run->client)
-        m_run->client->kill();
+        killAll(m_run->client);
     else if (m_run->fingerprint)
-        m_run->fingerprint->kill();
+        killAll(m_run->fingerprint);
 }
 
 void RemoteCommandRunner::finishRun()

@@ -67,3 +67,5 @@ private:
 };
 
 } // namespace velmora
+
+Q_DECLARE_METATYPE(velmora::RemoteAnswer)

@@ -4,6 +4,7 @@
 #include "vault/LegacyVaultCipher.h"
 
 #include <QCoreApplication>
+#include <QRegularExpression>
 
 #include <algorithm>
 
@@ -160,7 +161,7 @@ PasswordVault::Account PasswordVault::account(const QString &name) const
     Account result;
     IniFile ini(m_settings.path());
     ini.load();
-    const QString section = storedSectionName(ini, name);
+    const QString section = storedSectionName(ini, name.trimmed());
     result.user = valueOr(ini, section, UserKey, QStringLiteral("X"));
     if (!m_key)
         return result;
@@ -173,11 +174,27 @@ bool PasswordVault::saveAccount(const QString &name, const QString &user, const 
 {
     if (!m_key)
         return false;
+    // settings.ini drops spaces around section names and values and ends a section name at "]": what is written
+    // must read back the same, or the sealed password no longer matches its names.
+    const QString trimmedName = name.trimmed();
+    const QString trimmedUser = user.trimmed();
+    static const QRegularExpression breaksSection(QStringLiteral("[\\[\\]\\r\\n]"));
+    static const QRegularExpression breaksValue(QStringLiteral("[\\r\\n]"));
+    if (trimmedName.isEmpty() || trimmedUser.isEmpty()) {
+        if (error)
+            *error = tr("Je třeba něco vyplnit");
+        return false;
+    }
+    if (trimmedName.contains(breaksSection) || trimmedUser.contains(breaksValue)) {
+        if (error)
+            *error = tr("Název účtu nesmí obsahovat znaky „[“ a „]“ a žádný údaj nesmí obsahovat konec řádku.");
+        return false;
+    }
     Settings::Writer writer(m_settings);
     IniFile &ini = writer.ini();
-    const QString section = storedSectionName(ini, name);
-    ini.setValue(section, UserKey, user);
-    ini.setValue(section, PasswordKey, sealAccountPassword(*m_key, section, user, password));
+    const QString section = storedSectionName(ini, trimmedName);
+    ini.setValue(section, UserKey, trimmedUser);
+    ini.setValue(section, PasswordKey, sealAccountPassword(*m_key, section, trimmedUser, password));
     writer.setBool(SettingKeys::SshPw, useForSsh);
     return writer.commit(error);
 }

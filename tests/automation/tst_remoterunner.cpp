@@ -7,12 +7,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QTest>
 
 using namespace velmora;
-
-Q_DECLARE_METATYPE(velmora::RemoteAnswer)
 
 namespace {
 
@@ -61,10 +60,12 @@ private Q_SLOTS:
     void cleanupTestCase();
     void splitLines_data();
     void splitLines();
+    void splitLinesRandomAnswers();
     void passwordOnlyInPrivateFile();
     void refusedAddressStartsNothing_data();
     void refusedAddressStartsNothing();
     void missingClientGivesNoLines();
+    void cancelAndBusy();
     // Against a real sshd; the order matters: the first command meets an unknown key, the last a changed one.
     void unknownHostKeyMadeKnown();
     void deviceAnswers_data();
@@ -131,6 +132,27 @@ void TestRemoteRunner::splitLines()
     QFETCH(QByteArray, answer);
     QFETCH(QStringList, lines);
     QCOMPARE(splitRemoteLines(answer), lines);
+}
+
+void TestRemoteRunner::splitLinesRandomAnswers()
+{
+    // Whatever mix of line ends a device sends: no character is lost or added, and each line end (CR LF counted
+    // once) gives exactly one line.
+    QRandomGenerator random(20261215);
+    const char alphabet[] = {'a', ' ', '\r', '\n'};
+    for (int round = 0; round < 2000; ++round) {
+        QByteArray answer;
+        const int length = random.bounded(0, 24);
+        for (int i = 0; i < length; ++i)
+            answer += alphabet[random.bounded(4)];
+        const QStringList lines = splitRemoteLines(answer);
+        QByteArray text = answer;
+        text.replace('\r', QByteArray()).replace('\n', QByteArray());
+        QCOMPARE(lines.join(QString()).toUtf8(), text);
+        const qsizetype ends = answer.count('\r') + answer.count('\n') - answer.count("\r\n");
+        const bool openLast = !answer.isEmpty() && !answer.endsWith('\r') && !answer.endsWith('\n');
+        QCOMPARE(lines.size(), ends + (openLast ? 1 : 0));
+    }
 }
 
 void TestRemoteRunner::passwordOnlyInPrivateFile()
@@ -216,6 +238,43 @@ void TestRemoteRunner::missingClientGivesNoLines()
     QVERIFY(remoteAnswerNotice(answer, QStringLiteral("127.0.0.1")).contains(QLatin1String("plink")));
 }
 
+void TestRemoteRunner::cancelAndBusy()
+{
+    test::ProgramFolder folder;
+    QVERIFY(writeScript(folder.filePath(QStringLiteral("ext/plink")), "#!/bin/sh\necho partial\nexec sleep 600\n"));
+    RunnerConfig config{folder.path()};
+    config.clientBudgetMs = 600000;
+    auto runner = std::make_unique<RemoteCommandRunner>(config);
+    QSignalSpy finished(runner.get(), &RemoteCommandRunner::finished);
+    QVERIFY(runner->start(QStringLiteral("sw1.example.net"), QStringLiteral("admin"), QStringLiteral("pw"),
+                          QStringLiteral("sh inv")));
+    QVERIFY(runner->isRunning());
+    QVERIFY(!runner->start(QStringLiteral("sw2.example.net"), QStringLiteral("admin"), QStringLiteral("pw"),
+                           QStringLiteral("sh inv")));
+    QTest::qWait(200); // let the stand-in print its first line (or not: cancel must end the run either way)
+    runner->cancel();
+    QVERIFY(finished.wait(30000));
+    QCOMPARE(finished.size(), 1);
+    QVERIFY(!finished.at(0).at(0).value<RemoteAnswer>().complete);
+    QVERIFY(!runner->isRunning());
+
+    // Cancelled before anything was started (this folder has no fingerprint.sh): plink is never started.
+    QFile::remove(folder.filePath(QStringLiteral("ext/started")));
+    QVERIFY(
+        writeScript(folder.filePath(QStringLiteral("ext/plink")), "#!/bin/sh\ntouch \"$(dirname \"$0\")/started\"\n"));
+    QVERIFY(runner->start(QStringLiteral("sw1.example.net"), QStringLiteral("admin"), QStringLiteral("pw"),
+                          QStringLiteral("sh inv")));
+    runner->cancel();
+    QVERIFY(finished.wait(30000));
+    QCOMPARE(finished.size(), 2);
+    QVERIFY(!QFileInfo::exists(folder.filePath(QStringLiteral("ext/started"))));
+
+    // Going away in the middle of a command stops it without a signal.
+    QVERIFY(runner->start(QStringLiteral("sw1.example.net"), QStringLiteral("admin"), QStringLiteral("pw"),
+                          QStringLiteral("sh inv")));
+    runner.reset();
+}
+
 void TestRemoteRunner::unknownHostKeyMadeKnown()
 {
     if (!m_sshdRunning)
@@ -267,7 +326,7 @@ void TestRemoteRunner::slowDeviceCutOff()
 {
     if (!m_sshdRunning)
         QSKIP(qPrintable(m_whyNoSshd));
-    m_sshd.setAnswer(QStringLiteral("sh mac address-table"), "0050.56c0.0001    DYNAMIC     Gi0/1\r\n", 60000,
+    m_sshd.setAnswer(QStringLiteral("sh mac address-table"), "0050.56c0.0001    DYNAMIC     Gi0/1\r\n", 15000,
                      "          Mac Address Table\r\n");
     const RemoteAnswer answer = runCommand(*sshdRunner(3000), m_sshd.address(), m_sshd.user(), m_sshd.password(),
                                            QStringLiteral("sh mac address-table"));

@@ -56,6 +56,7 @@ private Q_SLOTS:
     void tamperedValueIsDamaged_data();
     void tamperedValueIsDamaged();
     void sectionNameCaseDoesNotMatter();
+    void namesReadBackAsWritten();
     void lockedStoreGivesNoPasswords();
     void unwritableFileIsReported();
 
@@ -255,6 +256,30 @@ void TestPasswordVault::sectionNameCaseDoesNotMatter()
     QVERIFY(vault.saveAccount(QStringLiteral("CORE"), QStringLiteral("admin"), QStringLiteral("new"), false));
     QCOMPARE(vault.accountNames(), QStringList{QStringLiteral("Core")});
     QCOMPARE(vault.account(QStringLiteral("Core")).password, QStringLiteral("new"));
+}
+
+void TestPasswordVault::namesReadBackAsWritten()
+{
+    // settings.ini trims section names and values and ends a section name at "]"; a saved account must still
+    // open after a restart.
+    Settings settings(m_path);
+    PasswordVault vault(settings);
+    QVERIFY(vault.create(QStringLiteral("m")));
+    QVERIFY(vault.saveAccount(QStringLiteral(" core "), QStringLiteral(" admin "), QStringLiteral(" pw "), false));
+    QString error;
+    QVERIFY(!vault.saveAccount(QStringLiteral("a]b"), QStringLiteral("admin"), QStringLiteral("pw"), false, &error));
+    QVERIFY(error.contains(QLatin1String("]")));
+    QVERIFY(!vault.saveAccount(QStringLiteral("edge"), QStringLiteral("   "), QStringLiteral("pw"), false, &error));
+    QCOMPARE(error, QStringLiteral("Je třeba něco vyplnit"));
+    QVERIFY(!vault.saveAccount(QStringLiteral("edge"), QStringLiteral("a\nb"), QStringLiteral("pw"), false, &error));
+
+    PasswordVault later(settings);
+    QVERIFY(later.unlock(QStringLiteral("m")));
+    QCOMPARE(later.accountNames(), texts({"core"}));
+    const PasswordVault::Account core = later.account(QStringLiteral("core"));
+    QVERIFY(!core.damaged);
+    QCOMPARE(core.user, QStringLiteral("admin"));
+    QCOMPARE(core.password, QStringLiteral(" pw ")); // the password is kept exactly
 }
 
 void TestPasswordVault::lockedStoreGivesNoPasswords()
