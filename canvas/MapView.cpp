@@ -174,7 +174,7 @@ void MapView::applyZoomStep(const ZoomStep &step)
 
 void MapView::updateScrollRange()
 {
-    // The Part-sized range at least, and as far as the map reaches: the last element can always be shown.
+    // The usual range at least, and as far as the map reaches: the last element can always be shown.
     const QPoint farEdge = m_canvas->mapFarEdge();
     const double zoom = view().zoom;
     // A position above the new maximum is pulled down by the bar itself, and its change handler follows.
