@@ -17,6 +17,12 @@ QTableWidget *makeTextTable(QWidget *parent, const QStringList &titles, const QL
     return table;
 }
 
+void setTextRow(QTableWidget *table, int row, const QStringList &cells)
+{
+    for (int c = 0; c < cells.size(); ++c)
+        table->setItem(row, c, new QTableWidgetItem(cells.at(c)));
+}
+
 QString joinNotices(const QStringList &notices)
 {
     return notices.join(u'\n');

@@ -137,9 +137,7 @@ void HwReportWindow::showRows()
     m_table->setRowCount(int(m_rows.size()));
     for (int r = 0; r < m_rows.size(); ++r) {
         const InventoryRow &row = m_rows.at(r);
-        const QString cells[5] = {row.hostname, row.model, row.ip, row.serial, row.description};
-        for (int c = 0; c < 5; ++c)
-            m_table->setItem(r, c, new QTableWidgetItem(cells[c]));
+        setTextRow(m_table, r, {row.hostname, row.model, row.ip, row.serial, row.description});
     }
 }
 

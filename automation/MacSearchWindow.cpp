@@ -18,6 +18,15 @@
 
 namespace velmora {
 
+namespace {
+
+QStringList macRowCells(const MacRow &row)
+{
+    return {row.hostname, row.ip, row.vlan, row.port, row.mac};
+}
+
+} // namespace
+
 MacSearchWindow::MacSearchWindow(MapTables *tables, const CredentialSource &credentials, QWidget *parent)
     : QDialog(parent), m_tables(tables), m_walk(new DeviceWalk(RunnerConfig{}, this)),
       m_boxes(new CredentialBoxes(credentials, this)), m_heading(new QLabel(this)), m_filter(new QLineEdit(this)),
@@ -161,12 +170,8 @@ void MacSearchWindow::deviceAnswered(int index, const QList<RemoteAnswer> &answe
     // Rows appear as their switch answers; the final sort orders them.
     const int first = m_table->rowCount();
     m_table->setRowCount(first + int(rows.size()));
-    for (int r = 0; r < rows.size(); ++r) {
-        const MacRow &row = rows.at(r);
-        const QString cells[5] = {row.hostname, row.ip, row.vlan, row.port, row.mac};
-        for (int c = 0; c < 5; ++c)
-            m_table->setItem(first + r, c, new QTableWidgetItem(cells[c]));
-    }
+    for (int r = 0; r < rows.size(); ++r)
+        setTextRow(m_table, first + r, macRowCells(rows.at(r)));
     m_status->setText(sw.hostname);
     m_progress->setValue(m_walk->finishedCount());
 }
@@ -198,12 +203,8 @@ void MacSearchWindow::clearRows()
 void MacSearchWindow::showRows(const QList<MacRow> &rows)
 {
     m_table->setRowCount(int(rows.size()));
-    for (int r = 0; r < rows.size(); ++r) {
-        const MacRow &row = rows.at(r);
-        const QString cells[5] = {row.hostname, row.ip, row.vlan, row.port, row.mac};
-        for (int c = 0; c < 5; ++c)
-            m_table->setItem(r, c, new QTableWidgetItem(cells[c]));
-    }
+    for (int r = 0; r < rows.size(); ++r)
+        setTextRow(m_table, r, macRowCells(rows.at(r)));
 }
 
 } // namespace velmora
