@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QSet>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -68,6 +69,19 @@ void killAll(QProcess *process)
     process->kill();
 }
 
+// Devices whose host key plink has accepted during this run. fingerprint.sh has nothing to do for them, and
+// skipping it saves one SSH handshake per command on every device walk.
+QSet<QString> &hostsKnownToClient()
+{
+    static QSet<QString> hosts;
+    return hosts;
+}
+
+QString hostEntry(const QString &address, int port)
+{
+    return address + u':' + QString::number(port);
+}
+
 } // namespace
 
 struct RemoteCommandRunner::Run
@@ -83,6 +97,7 @@ struct RemoteCommandRunner::Run
     QByteArray output;
     RemoteAnswer answer;
     bool cancelled = false;
+    bool clientSucceeded = false; // plink ran the command and ended with exit code 0
 
     ~Run()
     {
@@ -160,7 +175,7 @@ bool RemoteCommandRunner::start(const QString &address, const QString &user, con
     }
 
     const QString script = QDir(m_config.programDir).filePath(QStringLiteral("fingerprint.sh"));
-    if (!QFileInfo(script).isFile()) {
+    if (!QFileInfo(script).isFile() || hostsKnownToClient().contains(hostEntry(address, m_config.port))) {
         QTimer::singleShot(0, this, &RemoteCommandRunner::startClient);
         return true;
     }
@@ -230,6 +245,8 @@ void RemoteCommandRunner::startClient()
             return;
         // Whatever was still in the pipe when plink ended belongs to the answer.
         m_run->output += process->readAllStandardOutput();
+        m_run->clientSucceeded =
+            !m_run->answer.clientMissing && process->exitStatus() == QProcess::NormalExit && process->exitCode() == 0;
         m_run->client = nullptr;
         m_run->secretDir.reset(); // plink has ended: its password file goes now
         process->disconnect();
@@ -274,6 +291,11 @@ void RemoteCommandRunner::finishRun()
     answer.hostKeyChanged = showsChangedHostKey(answer.lines);
     if (m_run->cancelled)
         answer.complete = false;
+    const QString host = hostEntry(m_run->address, m_config.port);
+    if (answer.hostKeyChanged)
+        hostsKnownToClient().remove(host);
+    else if (m_run->clientSucceeded && answer.complete)
+        hostsKnownToClient().insert(host);
     delete std::exchange(m_run, nullptr);
     // Always from the event loop, never from inside start(), so callers see one order of events.
     QMetaObject::invokeMethod(

@@ -66,6 +66,7 @@ private Q_SLOTS:
     void refusedAddressStartsNothing();
     void missingClientGivesNoLines();
     void cancelAndBusy();
+    void fingerprintOncePerKnownHost();
     // Against a real sshd; the order matters: the first command meets an unknown key, the last a changed one.
     void unknownHostKeyMadeKnown();
     void deviceAnswers_data();
@@ -196,6 +197,42 @@ void TestRemoteRunner::passwordOnlyInPrivateFile()
     QCOMPARE(readLines(QDir(ext).filePath(QStringLiteral("password"))), QStringList{password});
     QCOMPARE(readLines(QDir(ext).filePath(QStringLiteral("modes"))), texts({"600", "700"}));
     QVERIFY2(!QFileInfo::exists(QFileInfo(pwfile.at(0)).path()), "the password folder is removed after plink ended");
+}
+
+void TestRemoteRunner::fingerprintOncePerKnownHost()
+{
+    // fingerprint.sh counts its runs; plink answers as a device would, or with the changed-key refusal once
+    // ext/refuse exists.
+    test::ProgramFolder folder;
+    const QString ext = folder.filePath(QStringLiteral("ext"));
+    QVERIFY(writeScript(folder.filePath(QStringLiteral("fingerprint.sh")),
+                        "#!/bin/sh\necho run >> \"$(dirname \"$0\")/ext/fp-runs\"\n"));
+    QVERIFY(writeScript(QDir(ext).filePath(QStringLiteral("plink")),
+                        "#!/bin/sh\n"
+                        "if [ -e \"$(dirname \"$0\")/refuse\" ]; then\n"
+                        "  echo 'WARNING - POTENTIAL SECURITY BREACH!'; exit 1\n"
+                        "fi\n"
+                        "echo 'Switch#'\n"));
+    RunnerConfig config;
+    config.programDir = folder.path();
+    config.fingerprintBudgetMs = 30000;
+    config.clientBudgetMs = 30000;
+    RemoteCommandRunner runner(config);
+    const auto fingerprintRuns = [&] { return readLines(QDir(ext).filePath(QStringLiteral("fp-runs"))).size(); };
+    const QString address = QStringLiteral("127.0.0.77");
+
+    QVERIFY(
+        runCommand(runner, address, QStringLiteral("admin"), QStringLiteral("pw"), QStringLiteral("sh inv")).complete);
+    QVERIFY(
+        runCommand(runner, address, QStringLiteral("admin"), QStringLiteral("pw"), QStringLiteral("sh inv")).complete);
+    QCOMPARE(fingerprintRuns(), 1); // the key was known after the first answer
+
+    QVERIFY(writeScript(QDir(ext).filePath(QStringLiteral("refuse")), ""));
+    QVERIFY(runCommand(runner, address, QStringLiteral("admin"), QStringLiteral("pw"), QStringLiteral("sh inv"))
+                .hostKeyChanged);
+    QVERIFY(runCommand(runner, address, QStringLiteral("admin"), QStringLiteral("pw"), QStringLiteral("sh inv"))
+                .hostKeyChanged);
+    QCOMPARE(fingerprintRuns(), 2); // a refused key makes the host unknown again
 }
 
 void TestRemoteRunner::refusedAddressStartsNothing_data()
