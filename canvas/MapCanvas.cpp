@@ -171,8 +171,9 @@ void MapCanvas::placeItems()
     QPoint farEdge;
     for (Item &item : m_items) {
         const Element &element = item.element;
-        const QPoint topLeft(ScreenX(m_view, element.x), ScreenY(m_view, element.y));
-        item.visible = isElementVisible(m_view, element.x, element.y);
+        const QPoint shown = shownPosition(item);
+        const QPoint topLeft(ScreenX(m_view, shown.x()), ScreenY(m_view, shown.y()));
+        item.visible = isElementVisible(m_view, shown.x(), shown.y());
         // A text label fits itself to its text; a picture is S70 square.
         const bool fitted = element.isText() && !item.labelSize.isEmpty();
         item.rect = QRect(topLeft, fitted ? item.labelSize : QSize(size, size));
@@ -249,6 +250,40 @@ void MapCanvas::setSelectedName(const QString &name)
     m_selectedName = hasItem(name) ? name : QString();
     update(before);
     update(itemRect(m_selectedName));
+    updateNudgePreview();
+}
+
+QPoint MapCanvas::shownPosition(const Item &item) const
+{
+    const QPoint stored(item.element.x, item.element.y);
+    if (m_nudgePreview.isNull() || item.element.jmeno != m_selectedName)
+        return stored;
+    return nudgedPosition(stored, m_nudgePreview);
+}
+
+QRect MapCanvas::restingRect(const Item &item) const
+{
+    return item.rect.translated(ScreenX(m_view, item.element.x) - item.rect.left(),
+                                ScreenY(m_view, item.element.y) - item.rect.top());
+}
+
+void MapCanvas::updateNudgePreview()
+{
+    // The held keys show now what their release will do: only moves the edge tests will accept count.
+    QPoint preview;
+    const auto found = m_indexByName.constFind(m_selectedName);
+    if (found != m_indexByName.cend()) {
+        const QRect resting = restingRect(m_items.at(*found));
+        for (const ArrowKey key : {ArrowKey::Left, ArrowKey::Up, ArrowKey::Right, ArrowKey::Down}) {
+            if (m_arrowCounts.count(key) > 0)
+                preview += arrowMove(key, m_arrowCounts.count(key), resting, size(), m_view).delta;
+        }
+    }
+    if (preview == m_nudgePreview)
+        return;
+    m_nudgePreview = preview;
+    placeItems();
+    update();
 }
 
 void MapCanvas::clearSelection()
@@ -264,6 +299,7 @@ void MapCanvas::paintEvent(QPaintEvent *event)
     Q_UNUSED(event);
     QPainter painter(this);
     paintMap(painter, size());
+    paintDragGhost(painter);
 }
 
 void MapCanvas::changeEvent(QEvent *event)
@@ -310,15 +346,16 @@ void MapCanvas::paintLinks(QPainter &painter, const Item &owner, const QRect &ar
     const auto links = m_linksByOwner.constFind(owner.element.id);
     if (links == m_linksByOwner.constEnd())
         return;
-    const QPoint from(ScreenX(m_view, owner.element.x + 35), ScreenY(m_view, owner.element.y + 35));
+    const QPoint ownerAt = shownPosition(owner);
+    const QPoint from(ScreenX(m_view, ownerAt.x() + 35), ScreenY(m_view, ownerAt.y() + 35));
     const QRect reach = area.adjusted(-2, -2, 2, 2);
     for (const Link &link : *links) {
         const auto target = m_indexById.constFind(link.idCile);
         // A link to an element that no longer exists has nowhere to go.
         if (target == m_indexById.constEnd())
             continue;
-        const Element &other = m_items.at(*target).element;
-        const QPoint to(ScreenX(m_view, other.x + 35), ScreenY(m_view, other.y + 35));
+        const QPoint otherAt = shownPosition(m_items.at(*target));
+        const QPoint to(ScreenX(m_view, otherAt.x() + 35), ScreenY(m_view, otherAt.y() + 35));
         if (!reach.intersects(QRect(from, to).normalized().adjusted(0, 0, 1, 1)))
             continue;
         const LinkPen pen = linkPen(link.typ);
@@ -468,9 +505,45 @@ bool MapCanvas::acceptsDrop(const QPoint &point) const
     return rect().contains(point) && point.x() >= m_view.paletteWidth() && itemAt(point).isEmpty();
 }
 
+QRect MapCanvas::dragGhostRect() const
+{
+    const auto found = m_indexByName.constFind(m_dragName);
+    if (!m_dragPoint || found == m_indexByName.cend())
+        return {};
+    // The drop centres the element's 70 x 70 box on the mouse, so the copy is drawn there too.
+    const int half = S35(m_view.zoom);
+    return QRect(*m_dragPoint - QPoint(half, half), m_items.at(*found).rect.size());
+}
+
+void MapCanvas::paintDragGhost(QPainter &painter)
+{
+    const QRect ghost = dragGhostRect();
+    if (ghost.isNull())
+        return;
+    const Item &item = m_items.at(m_indexByName.value(m_dragName));
+    painter.save();
+    painter.setOpacity(0.5);
+    if (item.element.isText()) {
+        painter.setFont(labelFont(item.element));
+        painter.setPen(Qt::black);
+        painter.drawText(ghost, Qt::AlignLeft | Qt::AlignTop, item.labelText);
+    } else {
+        const auto pinged = m_pictureOverrides.constFind(item.element.jmeno);
+        const QString file = pinged == m_pictureOverrides.cend() ? kindPictureFile(item.element.prvek) : pinged->path;
+        const QImage picture = file.isEmpty() ? QImage() : m_pictures.scaled(file, ghost.width());
+        if (picture.isNull())
+            painter.drawRect(ghost.adjusted(0, 0, -1, -1));
+        else
+            painter.drawImage(ghost.topLeft(), picture);
+    }
+    painter.restore();
+}
+
 void MapCanvas::endDrag(const QPoint &dropPoint)
 {
     const QString name = m_dragName;
+    update(dragGhostRect());
+    m_dragPoint.reset();
     m_dragName.clear();
     unsetCursor();
     Q_EMIT elementDropped(name, dropPoint);
@@ -500,8 +573,13 @@ void MapCanvas::mousePressEvent(QMouseEvent *event)
 void MapCanvas::mouseMoveEvent(QMouseEvent *event)
 {
     const QPoint point = event->position().toPoint();
-    if (!m_dragName.isEmpty())
+    if (!m_dragName.isEmpty()) {
         setCursor(acceptsDrop(point) ? Qt::DragMoveCursor : Qt::ForbiddenCursor);
+        // A translucent copy follows the mouse; the element itself stays put until the drop.
+        const QRect before = dragGhostRect();
+        m_dragPoint = point;
+        update(before.united(dragGhostRect()));
+    }
     Q_EMIT mouseMovedTo(point);
 }
 
@@ -543,8 +621,11 @@ void MapCanvas::contextMenuEvent(QContextMenuEvent *event)
 void MapCanvas::keyPressEvent(QKeyEvent *event)
 {
     if (const std::optional<ArrowKey> arrow = arrowKeyOf(event->key())) {
-        // Held keys repeat: every press counts, and the element moves by all of them when the key is let go.
+        // Held keys repeat: every press counts and shows at once; the record moves by all of them when the key
+        // is let go.
         m_arrowCounts.press(*arrow);
+        if (selectionActive())
+            updateNudgePreview();
         return;
     }
     if (event->key() == Qt::Key_Escape && !m_dragName.isEmpty()) {
@@ -566,9 +647,15 @@ void MapCanvas::keyReleaseEvent(QKeyEvent *event)
             Q_EMIT scrollStepRequested(arrowScrollStep(*arrow));
             return;
         }
-        const ArrowMove move = arrowMove(*arrow, m_arrowCounts.count(*arrow), itemRect(m_selectedName), size(), m_view);
+        const auto found = m_indexByName.constFind(m_selectedName);
+        const QRect resting = found == m_indexByName.cend() ? QRect() : restingRect(m_items.at(*found));
+        const ArrowMove move = arrowMove(*arrow, m_arrowCounts.count(*arrow), resting, size(), m_view);
         if (move.accepted)
             m_arrowCounts.reset(*arrow);
+        // The preview of this key ends as its move reaches the record; the redraw that follows places the item.
+        m_nudgePreview = QPoint();
+        updateNudgePreview();
+        placeItems();
         Q_EMIT elementNudged(m_selectedName, move.delta);
         return;
     }

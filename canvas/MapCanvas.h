@@ -68,6 +68,10 @@ public:
     QString itemToolTip(const QString &name) const;
     // The element being dragged with the mouse, "" when none.
     QString draggedName() const { return m_dragName; }
+    // Where the dragged element's translucent copy is drawn (widget pixels); null when none is shown.
+    QRect dragGhostRect() const;
+    // How far the held arrow keys have moved the selection on screen (map units) ahead of their release.
+    QPoint nudgePreview() const { return m_nudgePreview; }
 
 Q_SIGNALS:
     void wheelZoomRequested(bool forward);
@@ -124,6 +128,11 @@ private:
     QFont labelFont(const Element &element) const;
     bool acceptsDrop(const QPoint &point) const;
     void endDrag(const QPoint &dropPoint);
+    void paintDragGhost(QPainter &painter);
+    // The item's place without the arrow-key preview, which the edge tests of the arrow keys look at.
+    QRect restingRect(const Item &item) const;
+    QPoint shownPosition(const Item &item) const;
+    void updateNudgePreview();
 
     QPointer<MapTables> m_tables;
     PictureCache m_pictures;
@@ -143,6 +152,8 @@ private:
     QHash<QString, QImage> m_captionImages;
     QString m_selectedName;
     QString m_dragName;
+    std::optional<QPoint> m_dragPoint; // the mouse during a drag, once it has moved
+    QPoint m_nudgePreview;
     std::optional<QPoint> m_surfacePress; // a press on the empty canvas, waiting for its release
     Qt::MouseButton m_surfaceButton = Qt::NoButton;
     ArrowCounts m_arrowCounts;
