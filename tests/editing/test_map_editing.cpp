@@ -444,6 +444,41 @@ private Q_SLOTS:
         window.close();
     }
 
+    // A maximised window saves the normal size it goes back to; bounds that fill the screen (saved by a maximised
+    // window of an older version) give a start with max=1 a normal size smaller than the screen to go back to.
+    void maximisedWindowKeepsItsNormalSize()
+    {
+        test::ProgramFolder folder;
+        QFile ini(folder.filePath(QStringLiteral("settings.ini")));
+        QVERIFY(ini.open(QIODevice::WriteOnly));
+        ini.write("[Main]\nmax=1\nleft=10\ntop=20\nwidth=100000\nheight=100000\n");
+        ini.close();
+        QSize normal;
+        {
+            ScriptedPrompts prompts;
+            MainWindow window(folder.path(), &prompts);
+            QVERIFY(window.startUp(QString()));
+            window.showAtStart();
+            QVERIFY(QTest::qWaitForWindowExposed(&window));
+            QVERIFY(window.isMaximized());
+            const QRect area = window.screen()->availableGeometry();
+            normal = window.normalGeometry().size();
+            QVERIFY2(normal.width() < qMax(area.width(), window.minimumWidth() + 1) &&
+                         normal.height() < qMax(area.height(), window.minimumHeight() + 1),
+                     qPrintable(QStringLiteral("%1x%2").arg(normal.width()).arg(normal.height())));
+            QVERIFY(window.size() != normal);
+            window.close();
+        }
+        QVERIFY(ini.open(QIODevice::ReadOnly));
+        const QByteArray saved = ini.readAll();
+        ini.close();
+        // What was saved is the normal size, not the maximised one.
+        QVERIFY2(saved.contains("max=1"), saved.constData());
+        const QByteArray normalSize = QByteArray("width=") + QByteArray::number(normal.width()) +
+                                      "\nheight=" + QByteArray::number(normal.height()) + '\n';
+        QVERIFY2(saved.contains(normalSize), saved.constData());
+    }
+
     // Messages about an element show its texts as they are, never as markup.
     void elementMessagesArePlainText()
     {
