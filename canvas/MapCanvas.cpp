@@ -23,10 +23,20 @@ MapCanvas::MapCanvas(MapTables *tables, const QString &programDir, QWidget *pare
     setMouseTracking(true);
     setFocusPolicy(Qt::ClickFocus);
     if (m_tables) {
+        connect(m_tables, &MapTables::elementUpdated, this, [this](const Element &element) {
+            if (m_writingTables || m_tablesDirty)
+                return;
+            patchItem(element);
+            m_changePatched = true;
+        });
         connect(m_tables, &MapTables::changed, this, [this] {
             if (m_writingTables)
                 return;
-            m_tablesDirty = true;
+            // A rewritten record is already followed; anything else is read again from the tables.
+            if (m_changePatched)
+                m_changePatched = false;
+            else
+                m_tablesDirty = true;
             // Several edits in a row end in one redraw.
             if (!m_redrawQueued) {
                 m_redrawQueued = true;
@@ -67,19 +77,10 @@ void MapCanvas::readTables()
     const QList<Element> elements = m_tables->elements();
     m_items.reserve(elements.size());
     for (const Element &element : elements) {
-        Item item;
-        item.element = element;
-        if (element.isText()) {
-            item.labelText = textLabelCaption(element.hostname);
-            const QFontMetrics labelMetrics(labelFont(element));
-            item.labelSize = labelMetrics.boundingRect(QRect(), Qt::AlignLeft | Qt::AlignTop, item.labelText).size();
-        } else {
-            item.hostnameText = hostnameCaption(element.hostname);
-        }
         m_indexByName.insert(element.jmeno, int(m_items.size()));
         if (!m_indexById.contains(element.id))
             m_indexById.insert(element.id, int(m_items.size()));
-        m_items.append(item);
+        m_items.append(makeItem(element));
     }
     for (const Link &link : m_tables->links())
         m_linksByOwner[link.id].append(link);
@@ -88,16 +89,52 @@ void MapCanvas::readTables()
         m_selectedName.clear();
         Q_EMIT selectionCleared();
     }
+    const QStringList pinged = m_pictureOverrides.keys();
+    for (const QString &name : pinged)
+        dropStalePictureOverride(name);
+}
+
+void MapCanvas::dropStalePictureOverride(const QString &name)
+{
     // A ping look describes the kind and address it was probed with; another kind or address shows the plain
     // picture until the next sweep.
-    for (auto it = m_pictureOverrides.begin(); it != m_pictureOverrides.end();) {
-        const auto found = m_indexByName.constFind(it.key());
-        const Element *now = found == m_indexByName.cend() ? nullptr : &m_items.at(*found).element;
-        if (now && now->prvek == it->prvek && now->ip == it->ip)
-            ++it;
-        else
-            it = m_pictureOverrides.erase(it);
+    const auto look = m_pictureOverrides.constFind(name);
+    if (look == m_pictureOverrides.cend())
+        return;
+    const auto found = m_indexByName.constFind(name);
+    const Element *now = found == m_indexByName.cend() ? nullptr : &m_items.at(*found).element;
+    if (!now || now->prvek != look->prvek || now->ip != look->ip)
+        m_pictureOverrides.remove(name);
+}
+
+MapCanvas::Item MapCanvas::makeItem(const Element &element) const
+{
+    Item item;
+    item.element = element;
+    if (element.isText()) {
+        item.labelText = textLabelCaption(element.hostname);
+        const QFontMetrics labelMetrics(labelFont(element));
+        item.labelSize = labelMetrics.boundingRect(QRect(), Qt::AlignLeft | Qt::AlignTop, item.labelText).size();
+    } else {
+        item.hostnameText = hostnameCaption(element.hostname);
     }
+    return item;
+}
+
+void MapCanvas::patchItem(const Element &element)
+{
+    const auto found = m_indexByName.constFind(element.jmeno);
+    if (found == m_indexByName.cend()) {
+        m_tablesDirty = true;
+        return;
+    }
+    Item &item = m_items[*found];
+    // The tables keep a record's ID and link count on an update, and so does the copy.
+    Element now = element;
+    now.id = item.element.id;
+    now.propojeIndex = item.element.propojeIndex;
+    item = makeItem(now);
+    dropStalePictureOverride(now.jmeno);
 }
 
 QRect MapCanvas::boxOf(const Item &item) const
@@ -307,6 +344,7 @@ void MapCanvas::changeEvent(QEvent *event)
     QWidget::changeEvent(event);
     if (event->type() == QEvent::FontChange) {
         m_captionImages.clear();
+        m_captionBytes = 0;
         m_tablesDirty = true;
     }
 }
@@ -326,6 +364,9 @@ void MapCanvas::paintMap(QPainter &painter, const QSize &size)
     painter.setFont(font());
     // Links and captions lie on the background in table order; the element items float above them.
     const bool captions = m_view.showHostnames || m_view.showIPs;
+    const QFontMetrics metrics(font());
+    m_captionLetterWidth = metrics.maxWidth();
+    m_captionLineHeight = metrics.height();
     for (int i = 0; i < m_items.size(); ++i) {
         const Item &item = m_items.at(i);
         if (m_indexById.value(item.element.id) == i)
@@ -369,9 +410,13 @@ const QImage &MapCanvas::captionImage(const QString &text)
     const auto found = m_captionImages.constFind(text);
     if (found != m_captionImages.constEnd())
         return *found;
-    // Texts of maps long gone are not kept for ever.
-    if (m_captionImages.size() > 50000)
+    // A budget far above what one window shows: texts scrolled away long ago go, those on screen are made again
+    // once. Callers hold their own copy of the image, so emptying the cache never pulls one from under them.
+    constexpr qint64 CaptionBudgetBytes = 48 * 1024 * 1024;
+    if (m_captionBytes > CaptionBudgetBytes) {
         m_captionImages.clear();
+        m_captionBytes = 0;
+    }
     const QFontMetrics metrics(font());
     QImage image(qMax(1, metrics.horizontalAdvance(text)), metrics.height(), QImage::Format_RGB32);
     image.fill(Qt::white);
@@ -380,6 +425,7 @@ const QImage &MapCanvas::captionImage(const QString &text)
     painter.setPen(Qt::black);
     painter.drawText(0, metrics.ascent(), text);
     painter.end();
+    m_captionBytes += image.sizeInBytes();
     return *m_captionImages.insert(text, image);
 }
 
@@ -387,7 +433,7 @@ void MapCanvas::paintCaptions(QPainter &painter, const Item &item, const QRect &
 {
     const bool hasHostname = m_view.showHostnames && !item.hostnameText.isEmpty();
     const bool hasIp = m_view.showIPs && !item.element.ip.isEmpty();
-    if (!hasHostname && !hasIp)
+    if ((!hasHostname && !hasIp) || !captionsMayReach(item, area))
         return;
     const QImage hostname = hasHostname ? captionImage(item.hostnameText) : QImage();
     const QImage ip = hasIp ? captionImage(item.element.ip) : QImage();
@@ -400,6 +446,16 @@ void MapCanvas::paintCaptions(QPainter &painter, const Item &item, const QRect &
         if (!image.isNull() && QRect(at, image.size()).intersects(area))
             painter.drawImage(at, image);
     }
+}
+
+bool MapCanvas::captionsMayReach(const Item &item, const QRect &area) const
+{
+    // Captions sit beside, above or below the picture and are never wider than their widest possible letters, so
+    // an item this far outside the area has none to paint and none need be rendered.
+    const qsizetype letters = qMax(item.hostnameText.size(), item.element.ip.size());
+    const int reach = int(qMin<qsizetype>(letters * m_captionLetterWidth, 1 << 20)) + item.rect.width();
+    const int lines = 2 * m_captionLineHeight + item.rect.height();
+    return item.rect.adjusted(-reach, -lines, reach, lines).intersects(area);
 }
 
 void MapCanvas::paintRaster(QPainter &painter, const QSize &size) const

@@ -117,11 +117,18 @@ private:
     };
 
     void readTables();
+    Item makeItem(const Element &element) const;
+    // Follows one rewritten record without reading the tables again.
+    void patchItem(const Element &element);
+    void dropStalePictureOverride(const QString &name);
     QRect boxOf(const Item &item) const;
     void createPendingItems();
     void placeItems();
     void paintLinks(QPainter &painter, const Item &owner, const QRect &area) const;
     void paintCaptions(QPainter &painter, const Item &item, const QRect &area);
+    bool captionsMayReach(const Item &item, const QRect &area) const;
+    int m_captionLetterWidth = 0; // the widest letter and the line height of the caption font, while painting
+    int m_captionLineHeight = 0;
     const QImage &captionImage(const QString &text);
     void paintRaster(QPainter &painter, const QSize &size) const;
     void paintItem(QPainter &painter, const Item &item);
@@ -148,8 +155,10 @@ private:
         QString ip;
     };
     QHash<QString, PictureOverride> m_pictureOverrides;
-    // Captions rendered once, black on opaque white, by text; thousands of them then paint as plain copies.
+    // Captions rendered once, black on opaque white, by text; thousands of them then paint as plain copies. Only
+    // captions that are painted are rendered, and the cache is emptied when it outgrows its byte budget.
     QHash<QString, QImage> m_captionImages;
+    qint64 m_captionBytes = 0;
     QString m_selectedName;
     QString m_dragName;
     std::optional<QPoint> m_dragPoint; // the mouse during a drag, once it has moved
@@ -159,6 +168,7 @@ private:
     ArrowCounts m_arrowCounts;
     QPoint m_farEdge;
     bool m_tablesDirty = true;
+    bool m_changePatched = false; // the next MapTables::changed was one record already followed
     bool m_writingTables = false;
     bool m_redrawQueued = false;
 };

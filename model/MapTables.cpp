@@ -456,6 +456,8 @@ bool MapTables::updateElement(const Element &element)
                &affected);
     if (!ok || affected == 0)
         return false;
+    if (affected == 1)
+        Q_EMIT elementUpdated(element);
     Q_EMIT changed();
     return true;
 }

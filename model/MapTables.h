@@ -79,6 +79,9 @@ public:
 Q_SIGNALS:
     // Something in either table changed; the canvas redraws from the tables.
     void changed();
+    // updateElement() rewrote exactly this one record; sent just before changed(), so a follower can update its
+    // copy of that record instead of reading both tables again.
+    void elementUpdated(const velmora::Element &element);
 
 private:
     struct Store;
