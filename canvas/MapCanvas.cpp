@@ -190,8 +190,7 @@ void MapCanvas::createPendingItems()
     if (written.isEmpty() || !m_tables)
         return;
     m_writingTables = true;
-    for (const Element &element : std::as_const(written))
-        m_tables->updateElement(element);
+    m_tables->updateElements(written);
     m_writingTables = false;
 }
 
