@@ -6,10 +6,12 @@
 #include "shell/MainWindow.h"
 #include "shell/ProgramPaths.h"
 #include "shell/RunFolder.h"
+#include "shell/UpdateCheck.h"
 #include "tests/support/MapFixtures.h"
 #include "tests/support/ScriptedPrompts.h"
 #include "tests/support/TestSupport.h"
 
+#include <QAction>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -187,6 +189,9 @@ private Q_SLOTS:
         QProcessEnvironment env;
         env.insert(QStringLiteral("HOME"), home.path());
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("conf")));
+        QFile marker(folder.filePath(packageMarkerName()));
+        QVERIFY(marker.open(QIODevice::WriteOnly));
+        marker.close();
         const ProgramPaths paths = ProgramPaths::decide(folder.path(), true, true, env);
         test::ScriptedPrompts prompts;
         {
@@ -194,9 +199,15 @@ private Q_SLOTS:
             QVERIFY(window.startUp(QString()));
             QCOMPARE(window.runFolder(), home.filePath(QStringLiteral(".local/share/Velmora2/Data")));
             QVERIFY(QFile::exists(window.runFolder() + QStringLiteral("/DBprvek.dbf")));
+            // The package manager updates it: the check says so and fetches nothing into the program folder.
+            window.findChild<QAction *>(QStringLiteral("MenuItem18"))->trigger();
+            QCOMPARE(prompts.messages.size(), 1);
+            QVERIFY(prompts.messages.first().contains(QStringLiteral("správce balíčků")));
+            QVERIFY(window.updateCheck() && !window.updateCheck()->isRunning());
             window.close();
         }
-        QVERIFY(prompts.messages.isEmpty());
+        QCOMPARE(prompts.messages.size(), 1);
+        QCOMPARE(QDir(folder.path()).entryList(QDir::Files), QStringList{packageMarkerName()});
         QVERIFY(QFile::exists(home.filePath(QStringLiteral("conf/Velmora2/settings.ini"))));
         QVERIFY(!QFile::exists(folder.filePath(QStringLiteral("settings.ini"))));
         QVERIFY(!QFile::exists(folder.filePath(QStringLiteral("Data/DBprvek.dbf"))));
