@@ -271,6 +271,7 @@ private Q_SLOTS:
         QCOMPARE(kind->currentText(), QStringLiteral("Printer"));
         QCOMPARE(kind->itemText(0), QStringLiteral("Router"));
         dialog->findChild<QPushButton *>(QStringLiteral("saveButton"))->click();
+        QVERIFY(!dialog->isVisible()); // saved, not refused
         QCOMPARE(window.tables()->elementByName(QStringLiteral("Pict1"))->prvek, int(KindPrinter));
         window.close();
     }
