@@ -251,14 +251,18 @@ void ElementDialog::save()
     input.kindName = m_kindCombo->currentText();
     input.textLines = m_textEdit->toPlainText().split(u'\n');
     input.fontSize = m_fontSizeCombo->currentIndex() < 0 ? fontSizePlaceholder() : m_fontSizeCombo->currentText();
-    const std::optional<Element> changed = applyElementDialogInput(*record, input);
+    QString refusal;
+    const std::optional<Element> changed = applyElementDialogInput(*record, input, &refusal);
     if (!changed) {
-        showDialogMessage(this, forbiddenCharactersMessage());
+        showDialogMessage(this, refusal);
         return;
     }
-    if (!m_tables->updateElement(*changed)) {
-        showDialogMessage(this, tr("Prvek %1 nelze uložit.").arg(m_editedName));
-        return;
+    if (*changed != *record) {
+        if (!m_tables->updateElement(*changed)) {
+            showDialogMessage(this, tr("Prvek %1 nelze uložit.").arg(m_editedName));
+            return;
+        }
+        m_journal->recordElementEdited(*record);
     }
     Q_EMIT elementSaved(m_editedName, changed->prvek != record->prvek);
     accept();
@@ -269,9 +273,11 @@ void ElementDialog::writeCaptionPosition(int nadpis)
     std::optional<Element> record = m_tables->elementByName(m_editedName);
     if (!record || record->nadpis == nadpis)
         return;
+    const Element before = *record;
     record->nadpis = nadpis;
     if (!m_tables->updateElement(*record))
         return;
+    m_journal->recordElementEdited(before);
     Q_EMIT modified();
     Q_EMIT captionPositionChanged(m_editedName, nadpis);
 }

@@ -35,11 +35,12 @@ QString kindNameOf(int prvek)
 
 int deviceKindCodeOf(const QString &name)
 {
+    const QString wanted = name.trimmed();
     for (const KindName &kind : deviceKindNames()) {
-        if (kind.name == name)
+        if (kind.name.compare(wanted, Qt::CaseInsensitive) == 0)
             return kind.code;
     }
-    return KindRouter;
+    return 0;
 }
 
 QStringList fontSizeChoices()
@@ -92,9 +93,29 @@ bool isForbiddenWebAddress(const QString &url)
     return url.contains(u' ') || url.contains(u';');
 }
 
-QString forbiddenCharactersMessage()
+QString forbiddenHostnameMessage()
 {
-    return QCoreApplication::translate("ElementDialog", "Nepovolene znaky v hostname nebo IP (¬ a ;)...");
+    return QCoreApplication::translate("ElementDialog", "Hostname obsahuje nepovolené znaky (¬ nebo ;).");
+}
+
+QString forbiddenIpMessage()
+{
+    return QCoreApplication::translate("ElementDialog", "IP adresa obsahuje nepovolené znaky (¬ nebo ;).");
+}
+
+QString forbiddenTextMessage()
+{
+    return QCoreApplication::translate("ElementDialog", "Text obsahuje nepovolené znaky (¬ nebo ;).");
+}
+
+QString forbiddenWebAddressMessage()
+{
+    return QCoreApplication::translate("ElementDialog", "URL obsahuje nepovolené znaky (mezeru nebo ;).");
+}
+
+QString unknownKindMessage(const QString &kindName)
+{
+    return QCoreApplication::translate("ElementDialog", "„%1“ není typ prvku. Vyberte typ ze seznamu.").arg(kindName);
 }
 
 QUrl browsableWebAddress(const QString &stored)
@@ -114,15 +135,18 @@ QString refusedWebAddressMessage(const QString &stored)
         .arg(stored);
 }
 
-std::optional<Element> applyElementDialogInput(const Element &record, const ElementDialogInput &input)
+std::optional<Element> applyElementDialogInput(const Element &record, const ElementDialogInput &input, QString *error)
 {
-    if (hasForbiddenCharacters(input.hostname) || hasForbiddenCharacters(input.ip))
+    const auto refuse = [error](const QString &message) {
+        if (error)
+            *error = message;
         return std::nullopt;
+    };
     Element e = record;
     if (e.isText()) {
         for (const QString &line : input.textLines) {
             if (hasForbiddenCharacters(line))
-                return std::nullopt;
+                return refuse(forbiddenTextMessage());
         }
         if (input.fontSize != fontSizePlaceholder() && !input.fontSize.isEmpty())
             e.url = input.fontSize;
@@ -130,12 +154,22 @@ std::optional<Element> applyElementDialogInput(const Element &record, const Elem
         e.nadpis = CaptionText;
         return e;
     }
+    if (hasForbiddenCharacters(input.hostname))
+        return refuse(forbiddenHostnameMessage());
+    if (hasForbiddenCharacters(input.ip))
+        return refuse(forbiddenIpMessage());
     if (isForbiddenWebAddress(input.url))
-        return std::nullopt;
+        return refuse(forbiddenWebAddressMessage());
+    const int kind = deviceKindCodeOf(input.kindName);
+    // A kind this program does not know shows an empty kind text; saving other boxes keeps it.
+    const bool keptUnknownKind = kindNameOf(record.prvek).isEmpty() && input.kindName.trimmed().isEmpty();
+    if (kind == 0 && !keptUnknownKind)
+        return refuse(unknownKindMessage(input.kindName));
     e.hostname = editTextToStored(input.hostname);
     e.ip = editTextToStored(input.ip);
     e.url = input.url;
-    e.prvek = deviceKindCodeOf(input.kindName);
+    if (kind != 0)
+        e.prvek = kind;
     return e;
 }
 

@@ -22,7 +22,7 @@ struct KindName
 QList<KindName> deviceKindNames();
 // Translated name of a kind code, "Text" for 666; empty for an unknown code.
 QString kindNameOf(int prvek);
-// Code of a device kind name compared exactly; Router (10) when the name matches no device kind.
+// Code of a device kind name, ignoring case and surrounding spaces; 0 when it names no device kind.
 int deviceKindCodeOf(const QString &name);
 
 // The font sizes offered for a text element, and the placeholder shown while none is stored.
@@ -39,7 +39,12 @@ QString textLinesToStored(const QStringList &lines);
 bool hasForbiddenCharacters(const QString &text);
 // A web address is stored as typed, so a space or ";" would break the map file's columns.
 bool isForbiddenWebAddress(const QString &url);
-QString forbiddenCharactersMessage();
+// The refusals of a save, each naming the box that holds the fault.
+QString forbiddenHostnameMessage();
+QString forbiddenIpMessage();
+QString forbiddenTextMessage();
+QString forbiddenWebAddressMessage();
+QString unknownKindMessage(const QString &kindName);
 
 // The stored web address as the browser gets it: only http and https open, so a map file cannot make the
 // button start a local program. An address without a scheme is taken as http. Empty when refused or empty.
@@ -57,8 +62,11 @@ struct ElementDialogInput
     QString fontSize;      // size list text (text element)
 };
 
-// The record after a save, or nothing when the input holds forbidden characters. A text element stays a text
-// element and a device stays a device: the kind list offers device kinds only.
-std::optional<Element> applyElementDialogInput(const Element &record, const ElementDialogInput &input);
+// The record after a save, or nothing (with the message naming the wrong box) when the input holds forbidden
+// characters or a kind that is none of the device kinds. A text element stays a text element and a device stays
+// a device: the kind list offers device kinds only. A device of a kind this program does not know keeps it while
+// the kind text is left as it was.
+std::optional<Element> applyElementDialogInput(const Element &record, const ElementDialogInput &input,
+                                               QString *error = nullptr);
 
 } // namespace velmora

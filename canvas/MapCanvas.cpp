@@ -23,10 +23,20 @@ MapCanvas::MapCanvas(MapTables *tables, const QString &programDir, QWidget *pare
     setMouseTracking(true);
     setFocusPolicy(Qt::ClickFocus);
     if (m_tables) {
+        connect(m_tables, &MapTables::elementUpdated, this, [this](const Element &element) {
+            if (m_writingTables || m_tablesDirty)
+                return;
+            patchItem(element);
+            m_changePatched = true;
+        });
         connect(m_tables, &MapTables::changed, this, [this] {
             if (m_writingTables)
                 return;
-            m_tablesDirty = true;
+            // A rewritten record is already followed; anything else is read again from the tables.
+            if (m_changePatched)
+                m_changePatched = false;
+            else
+                m_tablesDirty = true;
             // Several edits in a row end in one redraw.
             if (!m_redrawQueued) {
                 m_redrawQueued = true;
@@ -67,19 +77,10 @@ void MapCanvas::readTables()
     const QList<Element> elements = m_tables->elements();
     m_items.reserve(elements.size());
     for (const Element &element : elements) {
-        Item item;
-        item.element = element;
-        if (element.isText()) {
-            item.labelText = textLabelCaption(element.hostname);
-            const QFontMetrics labelMetrics(labelFont(element));
-            item.labelSize = labelMetrics.boundingRect(QRect(), Qt::AlignLeft | Qt::AlignTop, item.labelText).size();
-        } else {
-            item.hostnameText = hostnameCaption(element.hostname);
-        }
         m_indexByName.insert(element.jmeno, int(m_items.size()));
         if (!m_indexById.contains(element.id))
             m_indexById.insert(element.id, int(m_items.size()));
-        m_items.append(item);
+        m_items.append(makeItem(element));
     }
     for (const Link &link : m_tables->links())
         m_linksByOwner[link.id].append(link);
@@ -88,16 +89,52 @@ void MapCanvas::readTables()
         m_selectedName.clear();
         Q_EMIT selectionCleared();
     }
+    const QStringList pinged = m_pictureOverrides.keys();
+    for (const QString &name : pinged)
+        dropStalePictureOverride(name);
+}
+
+void MapCanvas::dropStalePictureOverride(const QString &name)
+{
     // A ping look describes the kind and address it was probed with; another kind or address shows the plain
     // picture until the next sweep.
-    for (auto it = m_pictureOverrides.begin(); it != m_pictureOverrides.end();) {
-        const auto found = m_indexByName.constFind(it.key());
-        const Element *now = found == m_indexByName.cend() ? nullptr : &m_items.at(*found).element;
-        if (now && now->prvek == it->prvek && now->ip == it->ip)
-            ++it;
-        else
-            it = m_pictureOverrides.erase(it);
+    const auto look = m_pictureOverrides.constFind(name);
+    if (look == m_pictureOverrides.cend())
+        return;
+    const auto found = m_indexByName.constFind(name);
+    const Element *now = found == m_indexByName.cend() ? nullptr : &m_items.at(*found).element;
+    if (!now || now->prvek != look->prvek || now->ip != look->ip)
+        m_pictureOverrides.remove(name);
+}
+
+MapCanvas::Item MapCanvas::makeItem(const Element &element) const
+{
+    Item item;
+    item.element = element;
+    if (element.isText()) {
+        item.labelText = textLabelCaption(element.hostname);
+        const QFontMetrics labelMetrics(labelFont(element));
+        item.labelSize = labelMetrics.boundingRect(QRect(), Qt::AlignLeft | Qt::AlignTop, item.labelText).size();
+    } else {
+        item.hostnameText = hostnameCaption(element.hostname);
     }
+    return item;
+}
+
+void MapCanvas::patchItem(const Element &element)
+{
+    const auto found = m_indexByName.constFind(element.jmeno);
+    if (found == m_indexByName.cend()) {
+        m_tablesDirty = true;
+        return;
+    }
+    Item &item = m_items[*found];
+    // The tables keep a record's ID and link count on an update, and so does the copy.
+    Element now = element;
+    now.id = item.element.id;
+    now.propojeIndex = item.element.propojeIndex;
+    item = makeItem(now);
+    dropStalePictureOverride(now.jmeno);
 }
 
 QRect MapCanvas::boxOf(const Item &item) const
@@ -153,8 +190,7 @@ void MapCanvas::createPendingItems()
     if (written.isEmpty() || !m_tables)
         return;
     m_writingTables = true;
-    for (const Element &element : std::as_const(written))
-        m_tables->updateElement(element);
+    m_tables->updateElements(written);
     m_writingTables = false;
 }
 
@@ -171,8 +207,9 @@ void MapCanvas::placeItems()
     QPoint farEdge;
     for (Item &item : m_items) {
         const Element &element = item.element;
-        const QPoint topLeft(ScreenX(m_view, element.x), ScreenY(m_view, element.y));
-        item.visible = isElementVisible(m_view, element.x, element.y);
+        const QPoint shown = shownPosition(item);
+        const QPoint topLeft(ScreenX(m_view, shown.x()), ScreenY(m_view, shown.y()));
+        item.visible = isElementVisible(m_view, shown.x(), shown.y());
         // A text label fits itself to its text; a picture is S70 square.
         const bool fitted = element.isText() && !item.labelSize.isEmpty();
         item.rect = QRect(topLeft, fitted ? item.labelSize : QSize(size, size));
@@ -249,6 +286,40 @@ void MapCanvas::setSelectedName(const QString &name)
     m_selectedName = hasItem(name) ? name : QString();
     update(before);
     update(itemRect(m_selectedName));
+    updateNudgePreview();
+}
+
+QPoint MapCanvas::shownPosition(const Item &item) const
+{
+    const QPoint stored(item.element.x, item.element.y);
+    if (m_nudgePreview.isNull() || item.element.jmeno != m_selectedName)
+        return stored;
+    return nudgedPosition(stored, m_nudgePreview);
+}
+
+QRect MapCanvas::restingRect(const Item &item) const
+{
+    return item.rect.translated(ScreenX(m_view, item.element.x) - item.rect.left(),
+                                ScreenY(m_view, item.element.y) - item.rect.top());
+}
+
+void MapCanvas::updateNudgePreview()
+{
+    // The held keys show now what their release will do: only moves the edge tests will accept count.
+    QPoint preview;
+    const auto found = m_indexByName.constFind(m_selectedName);
+    if (found != m_indexByName.cend()) {
+        const QRect resting = restingRect(m_items.at(*found));
+        for (const ArrowKey key : {ArrowKey::Left, ArrowKey::Up, ArrowKey::Right, ArrowKey::Down}) {
+            if (m_arrowCounts.count(key) > 0)
+                preview += arrowMove(key, m_arrowCounts.count(key), resting, size(), m_view).delta;
+        }
+    }
+    if (preview == m_nudgePreview)
+        return;
+    m_nudgePreview = preview;
+    placeItems();
+    update();
 }
 
 void MapCanvas::clearSelection()
@@ -264,6 +335,7 @@ void MapCanvas::paintEvent(QPaintEvent *event)
     Q_UNUSED(event);
     QPainter painter(this);
     paintMap(painter, size());
+    paintDragGhost(painter);
 }
 
 void MapCanvas::changeEvent(QEvent *event)
@@ -271,6 +343,7 @@ void MapCanvas::changeEvent(QEvent *event)
     QWidget::changeEvent(event);
     if (event->type() == QEvent::FontChange) {
         m_captionImages.clear();
+        m_captionBytes = 0;
         m_tablesDirty = true;
     }
 }
@@ -290,6 +363,9 @@ void MapCanvas::paintMap(QPainter &painter, const QSize &size)
     painter.setFont(font());
     // Links and captions lie on the background in table order; the element items float above them.
     const bool captions = m_view.showHostnames || m_view.showIPs;
+    const QFontMetrics metrics(font());
+    m_captionLetterWidth = metrics.maxWidth();
+    m_captionLineHeight = metrics.height();
     for (int i = 0; i < m_items.size(); ++i) {
         const Item &item = m_items.at(i);
         if (m_indexById.value(item.element.id) == i)
@@ -310,15 +386,16 @@ void MapCanvas::paintLinks(QPainter &painter, const Item &owner, const QRect &ar
     const auto links = m_linksByOwner.constFind(owner.element.id);
     if (links == m_linksByOwner.constEnd())
         return;
-    const QPoint from(ScreenX(m_view, owner.element.x + 35), ScreenY(m_view, owner.element.y + 35));
+    const QPoint ownerAt = shownPosition(owner);
+    const QPoint from(ScreenX(m_view, ownerAt.x() + 35), ScreenY(m_view, ownerAt.y() + 35));
     const QRect reach = area.adjusted(-2, -2, 2, 2);
     for (const Link &link : *links) {
         const auto target = m_indexById.constFind(link.idCile);
         // A link to an element that no longer exists has nowhere to go.
         if (target == m_indexById.constEnd())
             continue;
-        const Element &other = m_items.at(*target).element;
-        const QPoint to(ScreenX(m_view, other.x + 35), ScreenY(m_view, other.y + 35));
+        const QPoint otherAt = shownPosition(m_items.at(*target));
+        const QPoint to(ScreenX(m_view, otherAt.x() + 35), ScreenY(m_view, otherAt.y() + 35));
         if (!reach.intersects(QRect(from, to).normalized().adjusted(0, 0, 1, 1)))
             continue;
         const LinkPen pen = linkPen(link.typ);
@@ -332,9 +409,13 @@ const QImage &MapCanvas::captionImage(const QString &text)
     const auto found = m_captionImages.constFind(text);
     if (found != m_captionImages.constEnd())
         return *found;
-    // Texts of maps long gone are not kept for ever.
-    if (m_captionImages.size() > 50000)
+    // A budget far above what one window shows: texts scrolled away long ago go, those on screen are made again
+    // once. Callers hold their own copy of the image, so emptying the cache never pulls one from under them.
+    constexpr qint64 CaptionBudgetBytes = 48 * 1024 * 1024;
+    if (m_captionBytes > CaptionBudgetBytes) {
         m_captionImages.clear();
+        m_captionBytes = 0;
+    }
     const QFontMetrics metrics(font());
     QImage image(qMax(1, metrics.horizontalAdvance(text)), metrics.height(), QImage::Format_RGB32);
     image.fill(Qt::white);
@@ -343,6 +424,7 @@ const QImage &MapCanvas::captionImage(const QString &text)
     painter.setPen(Qt::black);
     painter.drawText(0, metrics.ascent(), text);
     painter.end();
+    m_captionBytes += image.sizeInBytes();
     return *m_captionImages.insert(text, image);
 }
 
@@ -350,7 +432,7 @@ void MapCanvas::paintCaptions(QPainter &painter, const Item &item, const QRect &
 {
     const bool hasHostname = m_view.showHostnames && !item.hostnameText.isEmpty();
     const bool hasIp = m_view.showIPs && !item.element.ip.isEmpty();
-    if (!hasHostname && !hasIp)
+    if ((!hasHostname && !hasIp) || !captionsMayReach(item, area))
         return;
     const QImage hostname = hasHostname ? captionImage(item.hostnameText) : QImage();
     const QImage ip = hasIp ? captionImage(item.element.ip) : QImage();
@@ -363,6 +445,16 @@ void MapCanvas::paintCaptions(QPainter &painter, const Item &item, const QRect &
         if (!image.isNull() && QRect(at, image.size()).intersects(area))
             painter.drawImage(at, image);
     }
+}
+
+bool MapCanvas::captionsMayReach(const Item &item, const QRect &area) const
+{
+    // Captions sit beside, above or below the picture and are never wider than their widest possible letters, so
+    // an item this far outside the area has none to paint and none need be rendered.
+    const qsizetype letters = qMax(item.hostnameText.size(), item.element.ip.size());
+    const int reach = int(qMin<qsizetype>(letters * m_captionLetterWidth, 1 << 20)) + item.rect.width();
+    const int lines = 2 * m_captionLineHeight + item.rect.height();
+    return item.rect.adjusted(-reach, -lines, reach, lines).intersects(area);
 }
 
 void MapCanvas::paintRaster(QPainter &painter, const QSize &size) const
@@ -468,9 +560,45 @@ bool MapCanvas::acceptsDrop(const QPoint &point) const
     return rect().contains(point) && point.x() >= m_view.paletteWidth() && itemAt(point).isEmpty();
 }
 
+QRect MapCanvas::dragGhostRect() const
+{
+    const auto found = m_indexByName.constFind(m_dragName);
+    if (!m_dragPoint || found == m_indexByName.cend())
+        return {};
+    // The drop centres the element's 70 x 70 box on the mouse, so the copy is drawn there too.
+    const int half = S35(m_view.zoom);
+    return QRect(*m_dragPoint - QPoint(half, half), m_items.at(*found).rect.size());
+}
+
+void MapCanvas::paintDragGhost(QPainter &painter)
+{
+    const QRect ghost = dragGhostRect();
+    if (ghost.isNull())
+        return;
+    const Item &item = m_items.at(m_indexByName.value(m_dragName));
+    painter.save();
+    painter.setOpacity(0.5);
+    if (item.element.isText()) {
+        painter.setFont(labelFont(item.element));
+        painter.setPen(Qt::black);
+        painter.drawText(ghost, Qt::AlignLeft | Qt::AlignTop, item.labelText);
+    } else {
+        const auto pinged = m_pictureOverrides.constFind(item.element.jmeno);
+        const QString file = pinged == m_pictureOverrides.cend() ? kindPictureFile(item.element.prvek) : pinged->path;
+        const QImage picture = file.isEmpty() ? QImage() : m_pictures.scaled(file, ghost.width());
+        if (picture.isNull())
+            painter.drawRect(ghost.adjusted(0, 0, -1, -1));
+        else
+            painter.drawImage(ghost.topLeft(), picture);
+    }
+    painter.restore();
+}
+
 void MapCanvas::endDrag(const QPoint &dropPoint)
 {
     const QString name = m_dragName;
+    update(dragGhostRect());
+    m_dragPoint.reset();
     m_dragName.clear();
     unsetCursor();
     Q_EMIT elementDropped(name, dropPoint);
@@ -500,8 +628,13 @@ void MapCanvas::mousePressEvent(QMouseEvent *event)
 void MapCanvas::mouseMoveEvent(QMouseEvent *event)
 {
     const QPoint point = event->position().toPoint();
-    if (!m_dragName.isEmpty())
+    if (!m_dragName.isEmpty()) {
         setCursor(acceptsDrop(point) ? Qt::DragMoveCursor : Qt::ForbiddenCursor);
+        // A translucent copy follows the mouse; the element itself stays put until the drop.
+        const QRect before = dragGhostRect();
+        m_dragPoint = point;
+        update(before.united(dragGhostRect()));
+    }
     Q_EMIT mouseMovedTo(point);
 }
 
@@ -543,8 +676,11 @@ void MapCanvas::contextMenuEvent(QContextMenuEvent *event)
 void MapCanvas::keyPressEvent(QKeyEvent *event)
 {
     if (const std::optional<ArrowKey> arrow = arrowKeyOf(event->key())) {
-        // Held keys repeat: every press counts, and the element moves by all of them when the key is let go.
+        // Held keys repeat: every press counts and shows at once; the record moves by all of them when the key
+        // is let go.
         m_arrowCounts.press(*arrow);
+        if (selectionActive())
+            updateNudgePreview();
         return;
     }
     if (event->key() == Qt::Key_Escape && !m_dragName.isEmpty()) {
@@ -566,9 +702,15 @@ void MapCanvas::keyReleaseEvent(QKeyEvent *event)
             Q_EMIT scrollStepRequested(arrowScrollStep(*arrow));
             return;
         }
-        const ArrowMove move = arrowMove(*arrow, m_arrowCounts.count(*arrow), itemRect(m_selectedName), size(), m_view);
+        const auto found = m_indexByName.constFind(m_selectedName);
+        const QRect resting = found == m_indexByName.cend() ? QRect() : restingRect(m_items.at(*found));
+        const ArrowMove move = arrowMove(*arrow, m_arrowCounts.count(*arrow), resting, size(), m_view);
         if (move.accepted)
             m_arrowCounts.reset(*arrow);
+        // The preview of this key ends as its move reaches the record; the redraw that follows places the item.
+        m_nudgePreview = QPoint();
+        updateNudgePreview();
+        placeItems();
         Q_EMIT elementNudged(m_selectedName, move.delta);
         return;
     }

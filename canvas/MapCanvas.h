@@ -68,6 +68,10 @@ public:
     QString itemToolTip(const QString &name) const;
     // The element being dragged with the mouse, "" when none.
     QString draggedName() const { return m_dragName; }
+    // Where the dragged element's translucent copy is drawn (widget pixels); null when none is shown.
+    QRect dragGhostRect() const;
+    // How far the held arrow keys have moved the selection on screen (map units) ahead of their release.
+    QPoint nudgePreview() const { return m_nudgePreview; }
 
 Q_SIGNALS:
     void wheelZoomRequested(bool forward);
@@ -113,17 +117,29 @@ private:
     };
 
     void readTables();
+    Item makeItem(const Element &element) const;
+    // Follows one rewritten record without reading the tables again.
+    void patchItem(const Element &element);
+    void dropStalePictureOverride(const QString &name);
     QRect boxOf(const Item &item) const;
     void createPendingItems();
     void placeItems();
     void paintLinks(QPainter &painter, const Item &owner, const QRect &area) const;
     void paintCaptions(QPainter &painter, const Item &item, const QRect &area);
+    bool captionsMayReach(const Item &item, const QRect &area) const;
+    int m_captionLetterWidth = 0; // the widest letter and the line height of the caption font, while painting
+    int m_captionLineHeight = 0;
     const QImage &captionImage(const QString &text);
     void paintRaster(QPainter &painter, const QSize &size) const;
     void paintItem(QPainter &painter, const Item &item);
     QFont labelFont(const Element &element) const;
     bool acceptsDrop(const QPoint &point) const;
     void endDrag(const QPoint &dropPoint);
+    void paintDragGhost(QPainter &painter);
+    // The item's place without the arrow-key preview, which the edge tests of the arrow keys look at.
+    QRect restingRect(const Item &item) const;
+    QPoint shownPosition(const Item &item) const;
+    void updateNudgePreview();
 
     QPointer<MapTables> m_tables;
     PictureCache m_pictures;
@@ -139,15 +155,20 @@ private:
         QString ip;
     };
     QHash<QString, PictureOverride> m_pictureOverrides;
-    // Captions rendered once, black on opaque white, by text; thousands of them then paint as plain copies.
+    // Captions rendered once, black on opaque white, by text; thousands of them then paint as plain copies. Only
+    // captions that are painted are rendered, and the cache is emptied when it outgrows its byte budget.
     QHash<QString, QImage> m_captionImages;
+    qint64 m_captionBytes = 0;
     QString m_selectedName;
     QString m_dragName;
+    std::optional<QPoint> m_dragPoint; // the mouse during a drag, once it has moved
+    QPoint m_nudgePreview;
     std::optional<QPoint> m_surfacePress; // a press on the empty canvas, waiting for its release
     Qt::MouseButton m_surfaceButton = Qt::NoButton;
     ArrowCounts m_arrowCounts;
     QPoint m_farEdge;
     bool m_tablesDirty = true;
+    bool m_changePatched = false; // the next MapTables::changed was one record already followed
     bool m_writingTables = false;
     bool m_redrawQueued = false;
 };

@@ -247,9 +247,14 @@ bool MapView::moveElement(const QString &jmeno, const QPoint &position)
     std::optional<Element> record = m_tables->elementByName(jmeno);
     if (!record || (record->x == position.x() && record->y == position.y()))
         return false;
+    const Element before = *record;
     record->x = position.x();
     record->y = position.y();
-    return m_tables->updateElement(*record);
+    if (!m_tables->updateElement(*record))
+        return false;
+    if (m_journal)
+        m_journal->recordElementMoved(before);
+    return true;
 }
 
 void MapView::dropElement(const QString &jmeno, const QPoint &dropPoint)

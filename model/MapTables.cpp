@@ -443,21 +443,53 @@ bool MapTables::appendElement(const Element &element)
     return true;
 }
 
+namespace {
+
+const QString UpdateElementSql = u"UPDATE prvek SET X = ?, Y = ?, Prvek = ?, Hostname = ?, IP = ?, Nadpis = ?, "
+                                 u"url = ?, Show = ?, Presnapoloha = ? WHERE Jmeno = ?"_s;
+
+QVariantList updateElementArgs(const Element &element)
+{
+    return {element.x,      element.y,         element.prvek,        text(element.hostname),       text(element.ip),
+            element.nadpis, text(element.url), element.show ? 1 : 0, element.presnapoloha ? 1 : 0, element.jmeno};
+}
+
+} // namespace
+
 bool MapTables::updateElement(const Element &element)
 {
     if (!d->open)
         return false;
     int affected = 0;
-    const bool ok =
-        d->run(u"UPDATE prvek SET X = ?, Y = ?, Prvek = ?, Hostname = ?, IP = ?, Nadpis = ?, url = ?, "
-               u"Show = ?, Presnapoloha = ? WHERE Jmeno = ?"_s,
-               {element.x, element.y, element.prvek, text(element.hostname), text(element.ip), element.nadpis,
-                text(element.url), element.show ? 1 : 0, element.presnapoloha ? 1 : 0, element.jmeno},
-               &affected);
+    const bool ok = d->run(UpdateElementSql, updateElementArgs(element), &affected);
     if (!ok || affected == 0)
         return false;
+    if (affected == 1)
+        Q_EMIT elementUpdated(element);
     Q_EMIT changed();
     return true;
+}
+
+int MapTables::updateElements(const QList<Element> &elements)
+{
+    if (!d->open || elements.isEmpty())
+        return 0;
+    int updated = 0;
+    // One transaction for all of them: a redraw that marks thousands of records shown is one write, not thousands.
+    const bool ok = d->inTransaction([&] {
+        for (const Element &element : elements) {
+            int affected = 0;
+            if (!d->run(UpdateElementSql, updateElementArgs(element), &affected))
+                return false;
+            updated += affected > 0 ? 1 : 0;
+        }
+        return true;
+    });
+    if (!ok)
+        return 0;
+    if (updated > 0)
+        Q_EMIT changed();
+    return updated;
 }
 
 bool MapTables::restoreElement(const Element &element, const QList<Link> &links)

@@ -34,6 +34,9 @@ public:
     bool appendElement(const Element &element); // false when ID or Jmeno is taken
     // The record with the same Jmeno; its ID and Propoje_index are kept because the links depend on them.
     bool updateElement(const Element &element);
+    // As updateElement for each, in one transaction and with one changed(); all or none. Returns how many records
+    // were found.
+    int updateElements(const QList<Element> &elements);
     // Appends the element together with links of its own and links pointing at it, in one step; the
     // element's Propoje_index and the other owners' counts follow the links. False if anything is refused.
     bool restoreElement(const Element &element, const QList<Link> &links);
@@ -79,6 +82,9 @@ public:
 Q_SIGNALS:
     // Something in either table changed; the canvas redraws from the tables.
     void changed();
+    // updateElement() rewrote exactly this one record; sent just before changed(), so a follower can update its
+    // copy of that record instead of reading both tables again.
+    void elementUpdated(const velmora::Element &element);
 
 private:
     struct Store;

@@ -78,6 +78,41 @@ UndoOutcome restoreLink(MapTables &tables, const UndoEntry &entry)
     return outcome;
 }
 
+// The element an entry about a move or an edit means: by its name, else by its ID, because an element that was
+// deleted and brought back by an undo keeps its ID under a new name.
+std::optional<Element> entryElement(const MapTables &tables, const UndoEntry &entry)
+{
+    if (std::optional<Element> byName = tables.elementByName(entry.param(2)))
+        return byName;
+    const int id = entry.param(1).toInt();
+    return id > 0 ? tables.elementById(id) : std::nullopt;
+}
+
+UndoOutcome putElementBack(MapTables &tables, const UndoEntry &entry)
+{
+    UndoOutcome outcome;
+    std::optional<Element> e = entryElement(tables, entry);
+    if (!e) {
+        // The element has gone since; there is nothing left to put back.
+        outcome.done = true;
+        return outcome;
+    }
+    if (entry.kind == UndoMoveElement) {
+        e->x = entry.param(3).toInt();
+        e->y = entry.param(4).toInt();
+    } else {
+        e->prvek = entry.param(3).toInt();
+        e->hostname = entry.param(4);
+        e->ip = entry.param(5);
+        e->nadpis = entry.param(6).toInt();
+        e->url = entry.url;
+    }
+    outcome.done = tables.updateElement(*e);
+    if (outcome.done)
+        outcome.changedName = e->jmeno;
+    return outcome;
+}
+
 } // namespace
 
 UndoJournal::UndoJournal(QObject *parent) : QObject(parent) {}
@@ -155,6 +190,31 @@ void UndoJournal::recordLinkRemoved(const MapTables &tables, int firstId, int se
     append(entry);
 }
 
+void UndoJournal::recordElementMoved(const Element &before)
+{
+    UndoEntry entry;
+    entry.kind = UndoMoveElement;
+    entry.params[0] = QString::number(before.id);
+    entry.params[1] = before.jmeno;
+    entry.params[2] = QString::number(before.x);
+    entry.params[3] = QString::number(before.y);
+    append(entry);
+}
+
+void UndoJournal::recordElementEdited(const Element &before)
+{
+    UndoEntry entry;
+    entry.kind = UndoEditElement;
+    entry.params[0] = QString::number(before.id);
+    entry.params[1] = before.jmeno;
+    entry.params[2] = QString::number(before.prvek);
+    entry.params[3] = before.hostname;
+    entry.params[4] = before.ip;
+    entry.params[5] = QString::number(before.nadpis);
+    entry.url = before.url;
+    append(entry);
+}
+
 UndoOutcome UndoJournal::undoNewest(MapTables &tables)
 {
     if (m_entries.isEmpty())
@@ -174,6 +234,8 @@ UndoOutcome UndoJournal::undoNewest(MapTables &tables)
     } else if (entry.kind == UndoAddLink) {
         tables.deleteLinksBetween(entry.param(1).toInt(), entry.param(2).toInt());
         outcome.done = true;
+    } else if (entry.kind == UndoMoveElement || entry.kind == UndoEditElement) {
+        outcome = putElementBack(tables, entry);
     } else {
         known = false;
     }

@@ -18,13 +18,16 @@ inline constexpr QLatin1String UndoAddElement("pridat prvek");
 inline constexpr QLatin1String UndoDeleteElement("smazat prvek");
 inline constexpr QLatin1String UndoAddLink("pridat propoj");
 inline constexpr QLatin1String UndoDeleteLink("smazat propoj");
+// A move (drag or arrow keys) and an edit of the element's properties, so Ctrl+Z takes back what was done last.
+inline constexpr QLatin1String UndoMoveElement("posunout prvek");
+inline constexpr QLatin1String UndoEditElement("upravit prvek");
 
 struct UndoEntry
 {
     QString kind;
     // Parameter k (1-based) is params[k - 1]; numbers are plain decimal text, unused slots stay empty.
     std::array<QString, 10> params;
-    // "smazat prvek": the element's url. Empty otherwise.
+    // "smazat prvek", "upravit prvek": the element's url. Empty otherwise.
     QString url;
     // "smazat prvek": every link the element had, both directions; "smazat propoj": the removed records.
     QList<Link> links;
@@ -40,6 +43,7 @@ struct UndoOutcome
     QString removedName;  // "pridat prvek": Jmeno of the element that was removed ("" if it was gone already)
     QString restoredName; // "smazat prvek": the new Jmeno the element came back under
     bool mapFull = false; // "smazat prvek" needed a new ID and the map has none left; the entry stays
+    QString changedName;  // "posunout prvek", "upravit prvek": Jmeno of the element put back ("" if it was gone)
 };
 
 // The undo journal of the main window: newest entry last, at most Capacity entries (the oldest is dropped).
@@ -63,6 +67,9 @@ public:
     bool recordElementDeleted(const MapTables &tables, const QString &jmeno);
     void recordLinkAdded(int firstId, int secondId);
     void recordLinkRemoved(const MapTables &tables, int firstId, int secondId);
+    // The element as it was before a move, or before an edit of its kind, texts, caption position or url.
+    void recordElementMoved(const Element &before);
+    void recordElementEdited(const Element &before);
 
     // Takes back the newest entry; does nothing when the journal is empty.
     UndoOutcome undoNewest(MapTables &tables);

@@ -69,17 +69,21 @@ RangePingDialog::RangePingDialog(IcmpProber *prober, MapTables *tables, QWidget 
     connect(m_tickAll, &QCheckBox::stateChanged, this, &RangePingDialog::tickAllChanged);
     connect(m_add, &QPushButton::clicked, this, &RangePingDialog::addTicked);
     connect(m_close, &QPushButton::clicked, this, &QDialog::accept);
+    m_flushTimer.setInterval(100);
+    m_flushTimer.setSingleShot(true);
+    connect(&m_flushTimer, &QTimer::timeout, this, &RangePingDialog::flushFound);
     connect(m_sweep, &RangeSweep::progressChanged, this, [this](qint64 sent, qint64 total) {
-        m_progress->setMaximum(static_cast<int>(total));
-        m_progress->setValue(static_cast<int>(sent));
+        m_pendingProgress = {sent, total};
+        if (!m_flushTimer.isActive())
+            m_flushTimer.start();
     });
     connect(m_sweep, &RangeSweep::hostFound, this, [this](const QString &address, int row) {
-        auto *item = new QListWidgetItem(address);
-        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-        item->setCheckState(Qt::Unchecked);
-        m_hosts->insertItem(row, item);
+        m_pendingHosts.append({address, row});
+        if (!m_flushTimer.isActive())
+            m_flushTimer.start();
     });
     connect(m_sweep, &RangeSweep::finished, this, [this] {
+        flushFound();
         m_progress->setValue(0);
         showRunningState();
     });
@@ -112,6 +116,28 @@ void RangePingDialog::changeEvent(QEvent *event)
     QDialog::changeEvent(event);
     if (event->type() == QEvent::LanguageChange)
         retranslateUi();
+}
+
+void RangePingDialog::flushFound()
+{
+    m_flushTimer.stop();
+    if (m_pendingProgress.first >= 0) {
+        m_progress->setMaximum(static_cast<int>(m_pendingProgress.second));
+        m_progress->setValue(static_cast<int>(m_pendingProgress.first));
+        m_pendingProgress = {-1, 0};
+    }
+    if (m_pendingHosts.isEmpty())
+        return;
+    // Rows were given in the order found, each counting the ones before it, so they are inserted in that order.
+    m_hosts->setUpdatesEnabled(false);
+    for (const auto &[address, row] : std::as_const(m_pendingHosts)) {
+        auto *item = new QListWidgetItem(address);
+        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+        item->setCheckState(Qt::Unchecked);
+        m_hosts->insertItem(row, item);
+    }
+    m_pendingHosts.clear();
+    m_hosts->setUpdatesEnabled(true);
 }
 
 void RangePingDialog::refillKinds()
@@ -149,6 +175,9 @@ void RangePingDialog::done(int result)
 {
     // Closing stops a running sweep, and each opening starts with an empty list.
     m_sweep->stop();
+    m_flushTimer.stop();
+    m_pendingHosts.clear();
+    m_pendingProgress = {-1, 0};
     m_hosts->clear();
     QDialog::done(result);
 }
@@ -157,12 +186,16 @@ void RangePingDialog::pingOrStop()
 {
     if (m_sweep->isRunning()) {
         m_sweep->stop();
+        flushFound();
         showRunningState();
         return;
     }
     const int prefix = range::prefixFromItem(m_mask->currentText());
     if (m_mask->currentIndex() < 0 || prefix < 0)
         return;
+    m_flushTimer.stop();
+    m_pendingHosts.clear();
+    m_pendingProgress = {-1, 0};
     m_hosts->clear();
     m_progress->setValue(0);
     m_progress->setMaximum(static_cast<int>(range::addressCount(prefix)));
@@ -192,6 +225,7 @@ void RangePingDialog::tickAllChanged()
 
 void RangePingDialog::addTicked()
 {
+    flushFound();
     QStringList ticked;
     for (int row = 0; row < m_hosts->count(); ++row) {
         if (m_hosts->item(row)->checkState() == Qt::Checked)

@@ -3,6 +3,9 @@
 #include <QDialog>
 #include <QList>
 #include <QStringList>
+#include <QTimer>
+
+#include <utility>
 
 class QCheckBox;
 class QComboBox;
@@ -56,6 +59,9 @@ private:
     void addTicked();
     void showRefused(QStringList refused);
     void refillKinds();
+    // Found hosts and progress reach the window in batches: a /16 where everything answers would otherwise
+    // relayout the list once per host.
+    void flushFound();
 
     IcmpProber *m_prober;
     MapTables *m_tables;
@@ -71,6 +77,9 @@ private:
     QComboBox *m_kind = nullptr;
     QPushButton *m_close = nullptr;
     bool m_allTicked = false;
+    QList<std::pair<QString, int>> m_pendingHosts; // address and list row, in the order found
+    std::pair<qint64, qint64> m_pendingProgress{-1, 0};
+    QTimer m_flushTimer;
 };
 
 } // namespace velmora

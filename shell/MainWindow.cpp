@@ -63,6 +63,22 @@ QRect keptOnScreen(const QRect &wanted, const QSize &minimum)
     const int top = qMax(area.top(), qMin(wanted.top(), area.bottom() + 1 - size.height()));
     return QRect(QPoint(left, top), size);
 }
+// The normal bounds of a window that starts maximised. Bounds that fill the screen (written by a maximised window
+// before the normal size was kept) would make un-maximising change nothing, so they give way to three quarters
+// of the screen, centred, not below the minimum.
+QRect normalBoundsBehindMaximized(const QRect &bounds, const QSize &minimum)
+{
+    const QScreen *screen = QGuiApplication::screenAt(bounds.center());
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return bounds;
+    const QRect area = screen->availableGeometry();
+    if (bounds.width() < area.width() || bounds.height() < area.height())
+        return bounds;
+    const QSize size = (area.size() * 3 / 4).expandedTo(minimum);
+    return QRect(area.center() - QPoint(size.width() / 2, size.height() / 2), size);
+}
 } // namespace
 
 QString zoomStatusText(double zoom)
@@ -262,9 +278,12 @@ void MainWindow::readSettings()
 {
     using namespace SettingKeys;
     m_view.zoom = qBound(0.3, m_settings->readFloat(Zoom), 2.0);
-    const QRect bounds = keptOnScreen(QRect(m_settings->readInt(Left), m_settings->readInt(Top),
-                                            m_settings->readInt(Width), m_settings->readInt(Height)),
-                                      minimumSize());
+    m_startMaximized = m_settings->readBool(Max);
+    QRect bounds = keptOnScreen(QRect(m_settings->readInt(Left), m_settings->readInt(Top), m_settings->readInt(Width),
+                                      m_settings->readInt(Height)),
+                                minimumSize());
+    if (m_startMaximized)
+        bounds = normalBoundsBehindMaximized(bounds, minimumSize());
     resize(bounds.size());
     move(bounds.topLeft());
     m_view.showRaster = m_settings->readBool(Rastr);
@@ -273,7 +292,6 @@ void MainWindow::readSettings()
     m_view.showPalette = m_settings->readBool(ListaPrvku);
     m_view.language =
         m_settings->readText(Language) == QLatin1String("en") ? QStringLiteral("en") : QStringLiteral("cz");
-    m_startMaximized = m_settings->readBool(Max);
 }
 
 void MainWindow::showAtStart()
@@ -290,11 +308,18 @@ void MainWindow::writeSettings()
     Settings::Writer writer(*m_settings);
     m_view.zoom = roundZoomSetting(m_view.zoom);
     writer.setText(Zoom, formatZoomSetting(m_view.zoom));
-    // The same bounds that start-up applies with move() and resize(): frame position, client size.
-    writer.setInt(Width, width());
-    writer.setInt(Height, height());
-    writer.setInt(Left, x());
-    writer.setInt(Top, y());
+    // The same bounds that start-up applies with move() and resize(): frame position, client size. A maximised
+    // window keeps the normal size it goes back to, so the next start can un-maximise to it.
+    QRect normal = geometry();
+    QPoint framePosition = pos();
+    if (isMaximized() || isFullScreen()) {
+        normal = normalGeometry();
+        framePosition = normal.topLeft() - (geometry().topLeft() - pos());
+    }
+    writer.setInt(Width, normal.width());
+    writer.setInt(Height, normal.height());
+    writer.setInt(Left, framePosition.x());
+    writer.setInt(Top, framePosition.y());
     writer.setBool(Rastr, m_view.showRaster);
     writer.setBool(Hostname, m_view.showHostnames);
     writer.setBool(ShowIp, m_view.showIps);

@@ -129,6 +129,46 @@ private Q_SLOTS:
         QVERIFY(near(shot.pixelColor(506, 106), Qt::white));
     }
 
+    // A rewritten record is followed in place: new position, caption and kind show, the ping look of the old kind
+    // goes, and the copy keeps the ID and link count the tables kept.
+    void rewrittenRecordIsFollowed()
+    {
+        CanvasFixture f;
+        const Element a = CanvasFixture::device(1, 0, 100);
+        const Element b = CanvasFixture::device(2, 400, 100);
+        Link link{0, 1, 2, LinkCopper, {}, {}};
+        QVERIFY(f.tables.replaceAll({a, b}, {link}));
+        MapCanvas canvas(&f.tables, f.folder.path());
+        canvas.resize(800, 600);
+        canvas.redrawMap();
+        canvas.setPictureOverride(a.jmeno, QStringLiteral("img/router_ok.bmp"));
+        const int links = canvas.itemElement(a.jmeno)->propojeIndex;
+
+        Element changed = *f.tables.elementByName(a.jmeno);
+        changed.id = 77; // the tables keep the stored ID whatever the caller passes
+        changed.x = 200;
+        changed.hostname = QStringLiteral("edge¬sw");
+        changed.prvek = KindSwitch;
+        QVERIFY(f.tables.updateElement(changed));
+        canvas.redrawMap();
+        const std::optional<Element> shown = canvas.itemElement(a.jmeno);
+        QCOMPARE(shown->id, 1);
+        QCOMPARE(shown->propojeIndex, links);
+        QCOMPARE(shown->hostname, QStringLiteral("edge¬sw"));
+        QCOMPARE(canvas.itemRect(a.jmeno).topLeft(), QPoint(300, 100));
+        QVERIFY(canvas.pictureOverride(a.jmeno).isEmpty());
+        const QImage shot = canvas.grab().toImage();
+        QVERIFY(near(shot.pixelColor(335, 135), Qt::darkGreen));
+        QVERIFY(near(shot.pixelColor(135, 135), Qt::white));
+        int dark = 0;
+        for (int y = 172; y < 200; ++y)
+            for (int x = 300; x < 370; ++x)
+                dark += shot.pixelColor(x, y).lightness() < 100;
+        QVERIFY(dark > 10);
+        // The link still starts from the moved element.
+        QVERIFY(!near(shot.pixelColor(450, 135), Qt::white));
+    }
+
     void missingPictureDoesNotStopTheRedraw()
     {
         CanvasFixture f;

@@ -19,6 +19,7 @@ private Q_SLOTS:
     void deviceInput_data();
     void deviceInput();
     void textElementRoundTrip();
+    void unknownStoredKindIsKept();
     void textElementFontSize_data();
     void textElementFontSize();
     void browsableWebAddress_data();
@@ -62,25 +63,28 @@ void DialogRulesTest::deviceInput_data()
     QTest::addColumn<QString>("storedHostname");
     QTest::addColumn<QString>("storedIp");
     QTest::addColumn<int>("prvek");
+    QTest::addColumn<QString>("refusal");
 
     QTest::newRow("space becomes mark") << u"core sw1"_s << u"10.0.0.1"_s << u"http://sw1"_s << u"Switch"_s << true
-                                        << u"core¬sw1"_s << u"10.0.0.1"_s << int(KindSwitch);
-    QTest::newRow("unknown kind is router")
-        << u"r1"_s << QString() << QString() << u"Ruter"_s << true << u"r1"_s << QString() << int(KindRouter);
-    QTest::newRow("kind compared exactly")
-        << u"r1"_s << QString() << QString() << u"switch"_s << true << u"r1"_s << QString() << int(KindRouter);
-    QTest::newRow("text kind not offered to a device")
-        << u"r1"_s << QString() << QString() << u"Text"_s << true << u"r1"_s << QString() << int(KindRouter);
-    QTest::newRow("semicolon in host name")
-        << u"a;b"_s << QString() << QString() << u"PC"_s << false << QString() << QString() << 0;
+                                        << u"core¬sw1"_s << u"10.0.0.1"_s << int(KindSwitch) << QString();
+    QTest::newRow("kind ignores case and spaces") << u"r1"_s << QString() << QString() << u" switch "_s << true
+                                                  << u"r1"_s << QString() << int(KindSwitch) << QString();
+    QTest::newRow("unknown kind refused") << u"r1"_s << QString() << QString() << u"Ruter"_s << false << QString()
+                                          << QString() << 0 << unknownKindMessage(u"Ruter"_s);
+    QTest::newRow("empty kind refused") << u"r1"_s << QString() << QString() << QString() << false << QString()
+                                        << QString() << 0 << unknownKindMessage(QString());
+    QTest::newRow("text kind not offered to a device") << u"r1"_s << QString() << QString() << u"Text"_s << false
+                                                       << QString() << QString() << 0 << unknownKindMessage(u"Text"_s);
+    QTest::newRow("semicolon in host name") << u"a;b"_s << QString() << QString() << u"PC"_s << false << QString()
+                                            << QString() << 0 << forbiddenHostnameMessage();
     QTest::newRow("mark in host name") << u"a¬b"_s << QString() << QString() << u"PC"_s << false << QString()
-                                       << QString() << 0;
+                                       << QString() << 0 << forbiddenHostnameMessage();
     QTest::newRow("semicolon in IP") << u"a"_s << u"10.0.0.1;"_s << QString() << u"PC"_s << false << QString()
-                                     << QString() << 0;
-    QTest::newRow("space in web address")
-        << u"a"_s << QString() << u"http://a b"_s << u"PC"_s << false << QString() << QString() << 0;
-    QTest::newRow("semicolon in web address")
-        << u"a"_s << QString() << u"http://a;b"_s << u"PC"_s << false << QString() << QString() << 0;
+                                     << QString() << 0 << forbiddenIpMessage();
+    QTest::newRow("space in web address") << u"a"_s << QString() << u"http://a b"_s << u"PC"_s << false << QString()
+                                          << QString() << 0 << forbiddenWebAddressMessage();
+    QTest::newRow("semicolon in web address") << u"a"_s << QString() << u"http://a;b"_s << u"PC"_s << false << QString()
+                                              << QString() << 0 << forbiddenWebAddressMessage();
 }
 
 void DialogRulesTest::deviceInput()
@@ -96,9 +100,11 @@ void DialogRulesTest::deviceInput()
     record.jmeno = QStringLiteral("Pict1");
     record.prvek = KindRouter;
     record.nadpis = CaptionRight;
+    QString refusal;
     const std::optional<Element> result =
-        applyElementDialogInput(record, {hostname, ip, url, kindName, {QString()}, fontSizePlaceholder()});
+        applyElementDialogInput(record, {hostname, ip, url, kindName, {QString()}, fontSizePlaceholder()}, &refusal);
     QCOMPARE(result.has_value(), accepted);
+    QTEST(refusal, "refusal");
     if (!accepted)
         return;
     QTEST(result->hostname, "storedHostname");
@@ -125,10 +131,25 @@ void DialogRulesTest::textElementRoundTrip()
     QCOMPARE(saved->prvek, int(KindText));
     QCOMPARE(saved->nadpis, int(CaptionText));
 
+    QString refusal;
     const std::optional<Element> refused =
-        applyElementDialogInput(record, {{}, {}, {}, {}, {QStringLiteral("ok"), QStringLiteral("bad;")}, {}});
+        applyElementDialogInput(record, {{}, {}, {}, {}, {QStringLiteral("ok"), QStringLiteral("bad;")}, {}}, &refusal);
     QVERIFY(!refused);
+    QCOMPARE(refusal, forbiddenTextMessage());
     QCOMPARE(textLinesToStored({QString()}), QString());
+}
+
+// A device of a kind this program has no name for keeps it when the (empty) kind text is left alone.
+void DialogRulesTest::unknownStoredKindIsKept()
+{
+    Element record;
+    record.prvek = 999;
+    QVERIFY(kindNameOf(record.prvek).isEmpty());
+    const std::optional<Element> saved =
+        applyElementDialogInput(record, {u"h"_s, {}, {}, kindNameOf(record.prvek), {QString()}, {}});
+    QVERIFY(saved);
+    QCOMPARE(saved->prvek, 999);
+    QCOMPARE(applyElementDialogInput(record, {u"h"_s, {}, {}, u"NAS"_s, {QString()}, {}})->prvek, int(KindNas));
 }
 
 void DialogRulesTest::textElementFontSize_data()
@@ -179,7 +200,7 @@ void DialogRulesTest::searchIgnoresCaseAndCoversHostnameAndIp()
     map.add(1, QStringLiteral("PictA"), KindSwitch, QStringLiteral("core¬sw1"), QStringLiteral("10.0.0.1"));
     map.add(2, QStringLiteral("PictB"), KindSwitch, QStringLiteral("Sw2"), QStringLiteral("10.0.0.2"));
     map.add(3, QStringLiteral("PictC"), KindRouter, QStringLiteral("edge"), QStringLiteral("10.0.1.1"));
-    map.add(4, QStringLiteral("LabelD"), KindText, QStringLiteral("switch¬room"));
+    map.add(4, QStringLiteral("LabelD"), KindText, QStringLiteral("switch¬room|rack¬2"));
 
     auto names = [&](const QString &text) {
         QStringList result;
@@ -191,7 +212,12 @@ void DialogRulesTest::searchIgnoresCaseAndCoversHostnameAndIp()
     QCOMPARE(names(u"10.0.0"_s), QStringList({u"PictA"_s, u"PictB"_s}));
     QCOMPARE(names(QString()), QStringList());
     QCOMPARE(names(u"nothing"_s), QStringList());
-    QCOMPARE(searchResultText(map.element(u"PictA"_s)), u"core¬sw1 - 10.0.0.1"_s);
+    // Host names are found as the map shows them; a text's line break reads as a space.
+    QCOMPARE(names(u"CORE SW"_s), QStringList({u"PictA"_s}));
+    QCOMPARE(names(u"core¬sw"_s), QStringList({u"PictA"_s}));
+    QCOMPARE(names(u"room rack"_s), QStringList({u"LabelD"_s}));
+    QCOMPARE(searchResultText(map.element(u"PictA"_s)), u"core sw1 - 10.0.0.1"_s);
+    QCOMPARE(searchResultText(map.element(u"LabelD"_s)), u"switch room rack 2 - "_s);
 }
 
 QTEST_MAIN(DialogRulesTest)

@@ -105,16 +105,29 @@ void ElementDialogTest::deviceRoundTripKeepsSpaceMarks()
     QCOMPARE(modified.count(), 1);
     QCOMPARE(saved.count(), 1);
     QCOMPARE(saved.constFirst(), (QVariantList{u"PictR"_s, false}));
+    // The edit can be taken back; a save that changes nothing adds no entry.
+    QCOMPARE(f.journal.count(), 1);
+    QCOMPARE(f.journal.entries().constLast().kind, QString(UndoEditElement));
+    QVERIFY(f.dialog.openFor(u"PictR"_s));
+    QTest::mouseClick(f.child<QPushButton>("saveButton"), Qt::LeftButton);
+    QCOMPARE(f.journal.count(), 1);
 }
 
 void ElementDialogTest::forbiddenCharactersKeepDialogOpen_data()
 {
     QTest::addColumn<QByteArray>("box");
     QTest::addColumn<QString>("typed");
-    QTest::newRow("semicolon in host name") << QByteArray("hostnameEdit") << u"a;b"_s;
-    QTest::newRow("mark in IP") << QByteArray("ipEdit") << u"10¬1"_s;
-    QTest::newRow("space in web address") << QByteArray("urlEdit") << u"http://a b"_s;
-    QTest::newRow("semicolon in web address") << QByteArray("urlEdit") << u"http://a;b"_s;
+    QTest::addColumn<QString>("message");
+    QTest::newRow("semicolon in host name")
+        << QByteArray("hostnameEdit") << u"a;b"_s << u"Hostname obsahuje nepovolené znaky (¬ nebo ;)."_s;
+    QTest::newRow("mark in IP") << QByteArray("ipEdit") << u"10¬1"_s
+                                << u"IP adresa obsahuje nepovolené znaky (¬ nebo ;)."_s;
+    QTest::newRow("space in web address")
+        << QByteArray("urlEdit") << u"http://a b"_s << u"URL obsahuje nepovolené znaky (mezeru nebo ;)."_s;
+    QTest::newRow("semicolon in web address")
+        << QByteArray("urlEdit") << u"http://a;b"_s << u"URL obsahuje nepovolené znaky (mezeru nebo ;)."_s;
+    QTest::newRow("kind that is none of the kinds")
+        << QByteArray("kindCombo") << u"Ruter"_s << u"„Ruter“ není typ prvku. Vyberte typ ze seznamu."_s;
 }
 
 void ElementDialogTest::forbiddenCharactersKeepDialogOpen()
@@ -124,13 +137,16 @@ void ElementDialogTest::forbiddenCharactersKeepDialogOpen()
     Fixture f;
     const Element before = f.map.element(u"PictR"_s);
     QVERIFY(f.dialog.openFor(u"PictR"_s));
-    QLineEdit *edit = f.child<QLineEdit>(box.constData());
+    QFETCH(QString, message);
+    QLineEdit *edit =
+        box == "kindCombo" ? f.child<QComboBox>("kindCombo")->lineEdit() : f.child<QLineEdit>(box.constData());
     edit->setText(typed);
     QTest::mouseClick(f.child<QPushButton>("saveButton"), Qt::LeftButton);
     QVERIFY(f.dialog.isVisible());
     QCOMPARE(edit->text(), typed);
-    QCOMPARE(f.messages(), QStringList{u"Nepovolene znaky v hostname nebo IP (¬ a ;)..."_s});
+    QCOMPARE(f.messages(), QStringList{message});
     QCOMPARE(f.map.element(u"PictR"_s), before);
+    QCOMPARE(f.journal.count(), 0);
 }
 
 void ElementDialogTest::kindChangeIsReported()
@@ -144,11 +160,12 @@ void ElementDialogTest::kindChangeIsReported()
     QCOMPARE(f.map.element(u"PictR"_s).prvek, int(KindSwitch));
     QCOMPARE(saved.constFirst(), (QVariantList{u"PictR"_s, true}));
 
-    // A typed name that is no kind makes a router.
+    // A typed name that is no kind is refused (see forbiddenCharactersKeepDialogOpen); one typed in another case
+    // is taken.
     QVERIFY(f.dialog.openFor(u"PictR"_s));
-    kind->setEditText(u"Ruter"_s);
+    kind->setEditText(u"firewall"_s);
     QTest::mouseClick(f.child<QPushButton>("saveButton"), Qt::LeftButton);
-    QCOMPARE(f.map.element(u"PictR"_s).prvek, int(KindRouter));
+    QCOMPARE(f.map.element(u"PictR"_s).prvek, int(KindFirewall));
 }
 
 void ElementDialogTest::textElementShowsItsOwnControls()

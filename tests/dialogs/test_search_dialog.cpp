@@ -75,7 +75,9 @@ private Q_SLOTS:
 void SearchDialogTest::listsMatchesIgnoringCase()
 {
     Fixture f;
-    QCOMPARE(f.search(u"SW"_s), (QStringList{u"core-sw-01 - 10.0.0.1"_s, u"Sw2 - 10.0.0.2"_s, u"core¬sw1 - "_s}));
+    QCOMPARE(f.search(u"SW"_s), (QStringList{u"core-sw-01 - 10.0.0.1"_s, u"Sw2 - 10.0.0.2"_s, u"core sw1 - "_s}));
+    // "core sw" finds the host name as the map shows it.
+    QCOMPARE(f.search(u"core sw"_s), (QStringList{u"core sw1 - "_s}));
     QCOMPARE(f.search(u"10.0.0."_s), (QStringList{u"core-sw-01 - 10.0.0.1"_s, u"Sw2 - 10.0.0.2"_s}));
     QCOMPARE(f.search(QString()), QStringList());
     // Searching again replaces the list.

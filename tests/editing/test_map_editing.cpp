@@ -155,6 +155,82 @@ private Q_SLOTS:
         QCOMPARE(w.canvas()->itemRect(a.jmeno).topLeft(), QPoint(expected.x() + 100, expected.y()));
     }
 
+    // While dragged, a translucent copy of the picture follows the mouse and shows where the drop will land.
+    void draggedElementFollowsTheMouse_data()
+    {
+        QTest::addColumn<double>("zoom");
+        QTest::newRow("100 %") << 1.0;
+        QTest::newRow("130 %") << 1.3;
+        QTest::newRow("70 %") << 0.7;
+    }
+    void draggedElementFollowsTheMouse()
+    {
+        QFETCH(double, zoom);
+        EditingWindow w;
+        w.window->mapView()->setZoom(zoom);
+        const Element a = device(1, 200, 100, QStringLiteral("a"));
+        w.add({a});
+        const QRect start = w.canvas()->itemRect(a.jmeno);
+        QTest::mousePress(w.canvas(), Qt::LeftButton, {}, start.center());
+        QVERIFY(w.canvas()->dragGhostRect().isNull());
+        const QPoint drop(640, 420);
+        QTest::mouseMove(w.canvas(), QPoint(500, 300));
+        QTest::mouseMove(w.canvas(), drop);
+        const QRect ghost = w.canvas()->dragGhostRect();
+        QCOMPARE(ghost.size(), start.size());
+        QVERIFY(ghost.contains(drop));
+        // The copy is painted there, and the element itself has not moved yet.
+        const QImage shown = w.canvas()->grab().toImage();
+        int painted = 0;
+        for (int y = ghost.top(); y <= ghost.bottom(); ++y) {
+            for (int x = ghost.left(); x <= ghost.right(); ++x)
+                painted += shown.pixel(x, y) != qRgb(255, 255, 255) ? 1 : 0;
+        }
+        QVERIFY(painted > ghost.width());
+        QCOMPARE(w.canvas()->itemRect(a.jmeno), start);
+        QTest::mouseRelease(w.canvas(), Qt::LeftButton, {}, drop);
+        QVERIFY(w.canvas()->dragGhostRect().isNull());
+        QCOMPARE(w.positionOf(a), *dropPosition(w.canvas()->view(), drop));
+        // The drop lands where the copy was, give or take the formula's rounding.
+        const QPoint landed = w.canvas()->itemRect(a.jmeno).topLeft();
+        QVERIFY2(
+            (landed - ghost.topLeft()).manhattanLength() <= 2,
+            qPrintable(
+                QStringLiteral("%1,%2 vs %3,%4").arg(landed.x()).arg(landed.y()).arg(ghost.left()).arg(ghost.top())));
+    }
+
+    // Held arrows move the selection on screen with every press; the record follows on release by the same total.
+    void heldArrowsShowTheMoveBeforeTheRelease()
+    {
+        EditingWindow w;
+        const Element a = device(1, 200, 100, QStringLiteral("a"));
+        const Element edge = device(2, 0, 300, QStringLiteral("edge"));
+        w.add({a, edge});
+        const QRect start = w.canvas()->itemRect(a.jmeno);
+        w.select(a);
+        for (int i = 1; i <= 3; ++i) {
+            QTest::keyPress(w.canvas(), Qt::Key_Right);
+            QCOMPARE(w.canvas()->itemRect(a.jmeno), start.translated(i, 0));
+        }
+        QTest::keyPress(w.canvas(), Qt::Key_Up);
+        QCOMPARE(w.canvas()->itemRect(a.jmeno), start.translated(3, -1));
+        QCOMPARE(w.positionOf(a), QPoint(200, 100));
+        QTest::keyRelease(w.canvas(), Qt::Key_Right);
+        QCOMPARE(w.positionOf(a), QPoint(203, 100));
+        QCOMPARE(w.canvas()->itemRect(a.jmeno), start.translated(3, -1));
+        QTest::keyRelease(w.canvas(), Qt::Key_Up);
+        QCOMPARE(w.positionOf(a), QPoint(203, 99));
+        QCOMPARE(w.canvas()->itemRect(a.jmeno), start.translated(3, -1));
+
+        // A move the edge test will refuse shows nothing, as its release changes nothing.
+        w.select(edge);
+        const QRect atEdge = w.canvas()->itemRect(edge.jmeno);
+        QTest::keyPress(w.canvas(), Qt::Key_Left);
+        QCOMPARE(w.canvas()->itemRect(edge.jmeno), atEdge);
+        QTest::keyRelease(w.canvas(), Qt::Key_Left);
+        QCOMPARE(w.positionOf(edge), QPoint(0, 300));
+    }
+
     void pressesMoveTheSelectionAndTheEmptyCanvasClearsIt()
     {
         EditingWindow w;
@@ -366,6 +442,41 @@ private Q_SLOTS:
         if (kept)
             QCOMPARE(window.pos(), QPoint(10, 20));
         window.close();
+    }
+
+    // A maximised window saves the normal size it goes back to; bounds that fill the screen (saved by a maximised
+    // window of an older version) give a start with max=1 a normal size smaller than the screen to go back to.
+    void maximisedWindowKeepsItsNormalSize()
+    {
+        test::ProgramFolder folder;
+        QFile ini(folder.filePath(QStringLiteral("settings.ini")));
+        QVERIFY(ini.open(QIODevice::WriteOnly));
+        ini.write("[Main]\nmax=1\nleft=10\ntop=20\nwidth=100000\nheight=100000\n");
+        ini.close();
+        QSize normal;
+        {
+            ScriptedPrompts prompts;
+            MainWindow window(folder.path(), &prompts);
+            QVERIFY(window.startUp(QString()));
+            window.showAtStart();
+            QVERIFY(QTest::qWaitForWindowExposed(&window));
+            QVERIFY(window.isMaximized());
+            const QRect area = window.screen()->availableGeometry();
+            normal = window.normalGeometry().size();
+            QVERIFY2(normal.width() < qMax(area.width(), window.minimumWidth() + 1) &&
+                         normal.height() < qMax(area.height(), window.minimumHeight() + 1),
+                     qPrintable(QStringLiteral("%1x%2").arg(normal.width()).arg(normal.height())));
+            QVERIFY(window.size() != normal);
+            window.close();
+        }
+        QVERIFY(ini.open(QIODevice::ReadOnly));
+        const QByteArray saved = ini.readAll();
+        ini.close();
+        // What was saved is the normal size, not the maximised one.
+        QVERIFY2(saved.contains("max=1"), saved.constData());
+        const QByteArray normalSize = QByteArray("width=") + QByteArray::number(normal.width()) +
+                                      "\nheight=" + QByteArray::number(normal.height()) + '\n';
+        QVERIFY2(saved.contains(normalSize), saved.constData());
     }
 
     // Messages about an element show its texts as they are, never as markup.
@@ -638,6 +749,55 @@ private Q_SLOTS:
         QVERIFY(!w.canvas()->hasItem(a.jmeno));
         QVERIFY(!w.canvas()->selectionActive());
         QVERIFY(w.action(QStringLiteral("MenuItem36"))->isEnabled());
+    }
+
+    // "Vrátit zpět" takes back the last thing done: a move of a new router moves it back instead of deleting it,
+    // an arrow release is one step, and a dialog edit restores the old texts.
+    void undoTakesBackMovesAndEdits()
+    {
+        EditingWindow w;
+        const QString router = w.window->mapView()->placeElement(KindRouter);
+        const std::optional<Element> placed = w.canvas()->itemElement(router);
+        QVERIFY(placed);
+        const QPoint start(placed->x, placed->y);
+        QTest::mousePress(w.canvas(), Qt::LeftButton, {}, w.canvas()->itemRect(router).center());
+        QTest::mouseMove(w.canvas(), QPoint(600, 400));
+        QTest::mouseRelease(w.canvas(), Qt::LeftButton, {}, QPoint(600, 400));
+        const QPoint dropped(465, 365);
+        QCOMPARE(QPoint(w.tables()->elementByName(router)->x, w.tables()->elementByName(router)->y), dropped);
+        for (int i = 0; i < 4; ++i)
+            QTest::keyPress(w.canvas(), Qt::Key_Right);
+        QTest::keyRelease(w.canvas(), Qt::Key_Right);
+        QTest::keyClick(w.canvas(), Qt::Key_Up);
+
+        QTest::mouseDClick(w.canvas(), Qt::LeftButton, {}, w.canvas()->itemRect(router).center());
+        ElementDialog *dialog = w.window->elementDialog();
+        QTRY_VERIFY(dialog->isVisible());
+        dialog->findChild<QLineEdit *>(QStringLiteral("hostnameEdit"))->setText(QStringLiteral("edge sw2"));
+        dialog->findChild<QComboBox *>(QStringLiteral("kindCombo"))->setEditText(QStringLiteral("Switch"));
+        dialog->findChild<QPushButton *>(QStringLiteral("saveButton"))->click();
+        QCOMPARE(w.tables()->elementByName(router)->prvek, int(KindSwitch));
+
+        QAction *undo = w.action(QStringLiteral("MenuItem36"));
+        const auto position = [&] {
+            const std::optional<Element> e = w.tables()->elementByName(router);
+            return e ? QPoint(e->x, e->y) : QPoint(-1, -1);
+        };
+        undo->trigger();
+        QCOMPARE(w.tables()->elementByName(router)->prvek, int(KindRouter));
+        QVERIFY(w.tables()->elementByName(router)->hostname.isEmpty());
+        QCOMPARE(position(), dropped + QPoint(4, -1));
+        undo->trigger();
+        QCOMPARE(position(), dropped + QPoint(4, 0));
+        undo->trigger();
+        QCOMPARE(position(), dropped);
+        undo->trigger();
+        QCOMPARE(position(), start);
+        QCOMPARE(w.canvas()->itemElement(router)->x, start.x());
+        QVERIFY(undo->isEnabled());
+        undo->trigger();
+        QVERIFY(!w.tables()->elementByName(router));
+        QVERIFY(!undo->isEnabled());
     }
 
     void captionPositionButtonMarksTheTitle()

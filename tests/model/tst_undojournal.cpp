@@ -229,6 +229,51 @@ private Q_SLOTS:
         QCOMPARE(tables->elementCount(), 0);
     }
 
+    // A move and an edit come back as they were; an element deleted and restored in between is found by its ID
+    // under its new name, and one that is gone leaves nothing to do but the entry is spent.
+    void movesAndEditsAreTakenBack()
+    {
+        buildTriangle();
+        const Element before = *tables->elementByName(u"PictCore"_s);
+        Element moved = before;
+        moved.x = 500;
+        moved.y = 400;
+        QVERIFY(tables->updateElement(moved));
+        journal->recordElementMoved(before);
+        Element edited = moved;
+        edited.prvek = KindFirewall;
+        edited.hostname = u"fw"_s;
+        edited.ip = u"127.0.0.9"_s;
+        edited.nadpis = CaptionLeft;
+        edited.url = u"https://127.0.0.1/"_s;
+        QVERIFY(tables->updateElement(edited));
+        journal->recordElementEdited(moved);
+        QVERIFY(journal->recordElementDeleted(*tables, u"PictCore"_s));
+        tables->deleteElement(u"PictCore"_s);
+
+        const QString restored = journal->undoNewest(*tables).restoredName;
+        QCOMPARE(journal->undoNewest(*tables).changedName, restored);
+        Element back = *tables->elementByName(restored);
+        QCOMPARE(back.prvek, int(KindRouter));
+        QCOMPARE(back.hostname, u"core¬1"_s);
+        QCOMPARE(back.ip, u"127.0.0.1"_s);
+        QCOMPARE(back.nadpis, int(CaptionRight));
+        QCOMPARE(back.url, u"http://127.0.0.1/"_s);
+        QCOMPARE(QPoint(back.x, back.y), QPoint(500, 400));
+        QVERIFY(journal->undoNewest(*tables).done);
+        back = *tables->elementByName(restored);
+        QCOMPARE(QPoint(back.x, back.y), QPoint(140, -30));
+        // The links came back with the element and a move does not touch them.
+        QCOMPARE(tables->linksTouching(1).size(), 2);
+
+        journal->recordElementMoved(*tables->elementByName(u"PictSw"_s));
+        tables->deleteElement(u"PictSw"_s);
+        const UndoOutcome gone = journal->undoNewest(*tables);
+        QVERIFY(gone.done);
+        QVERIFY(gone.changedName.isEmpty());
+        QVERIFY(!journal->canUndo());
+    }
+
     void fullJournalDropsTheOldest()
     {
         for (int id = 1; id <= UndoJournal::Capacity + 5; ++id)
