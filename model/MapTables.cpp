@@ -6,10 +6,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QRandomGenerator>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QTimer>
 #include <QVariant>
 
 #include <atomic>
@@ -22,6 +24,9 @@ namespace velmora {
 using namespace Qt::StringLiterals;
 
 namespace {
+
+// A pause in editing after which the log is written into the tables and synced to the disk.
+constexpr int CheckpointDelayMs = 1000;
 
 const QString ElementFileName = QStringLiteral("DBprvek.dbf");
 const QString LinkFileName = QStringLiteral("DBpropoj.dbf");
@@ -118,6 +123,7 @@ struct MapTables::Store
 {
     QString connection = nextConnectionName();
     bool open = false;
+    QTimer checkpoint;
     std::unordered_map<QString, std::unique_ptr<QSqlQuery>> prepared;
     QString lastError;
 
@@ -300,7 +306,21 @@ struct MapTables::Store
     }
 };
 
-MapTables::MapTables(QObject *parent) : QObject(parent), d(std::make_unique<Store>()) {}
+MapTables::MapTables(QObject *parent) : QObject(parent), d(std::make_unique<Store>())
+{
+    d->checkpoint.setSingleShot(true);
+    d->checkpoint.setInterval(CheckpointDelayMs);
+    connect(&d->checkpoint, &QTimer::timeout, this, [this] {
+        if (!d->open)
+            return;
+        d->execText(u"PRAGMA main.wal_checkpoint(PASSIVE)"_s);
+        d->execText(u"PRAGMA propoj.wal_checkpoint(PASSIVE)"_s);
+    });
+    connect(this, &MapTables::changed, this, [this] {
+        if (d->open)
+            d->checkpoint.start();
+    });
+}
 
 MapTables::~MapTables()
 {
@@ -344,13 +364,15 @@ bool MapTables::create(const QString &dataDir, QString *error)
     if (!attach.exec())
         return fail(tr("Tabulku propojů nelze vytvořit: %1").arg(attach.lastError().text()));
 
-    // Scratch tables rebuilt at every start: durability is traded for speed.
+    // The tables are what a crashed run leaves behind. A write-ahead log keeps every committed change whole
+    // through a killed process or a power cut and costs no disk sync per edit; the sync comes with the
+    // checkpoint shortly after the editing pauses (see scheduleCheckpoint).
     const QStringList setup = {
-        u"PRAGMA main.journal_mode = MEMORY"_s,
-        u"PRAGMA main.synchronous = OFF"_s,
+        u"PRAGMA main.journal_mode = WAL"_s,
+        u"PRAGMA main.synchronous = NORMAL"_s,
         u"PRAGMA main.cache_size = -32000"_s,
-        u"PRAGMA propoj.journal_mode = MEMORY"_s,
-        u"PRAGMA propoj.synchronous = OFF"_s,
+        u"PRAGMA propoj.journal_mode = WAL"_s,
+        u"PRAGMA propoj.synchronous = NORMAL"_s,
         u"PRAGMA propoj.cache_size = -32000"_s,
         u"PRAGMA temp_store = MEMORY"_s,
         u"CREATE TABLE main.prvek (poradi INTEGER PRIMARY KEY AUTOINCREMENT, ID INTEGER NOT NULL, "
@@ -379,6 +401,7 @@ bool MapTables::isOpen() const
 
 void MapTables::close()
 {
+    d->checkpoint.stop();
     d->prepared.clear();
     if (QSqlDatabase::contains(d->connection)) {
         {
@@ -742,6 +765,60 @@ bool MapTables::replaceAll(const QList<Element> &elements, const QList<Link> &li
         *error = d->lastError;
     Q_EMIT changed();
     return ok;
+}
+
+bool MapTables::readLeftBehind(const QString &dataDir, QList<Element> &elements, QList<Link> &links, QString *error)
+{
+    elements.clear();
+    links.clear();
+    const QDir dir(dataDir);
+    if (!QFileInfo::exists(dir.filePath(ElementFileName)) || !QFileInfo::exists(dir.filePath(LinkFileName)))
+        return true;
+    const QString connection = nextConnectionName();
+    QString reason;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, connection);
+        db.setDatabaseName(dir.filePath(ElementFileName));
+        // Opening read-write lets SQLite finish or roll back what the ended run left in its logs.
+        if (!db.open()) {
+            reason = db.lastError().text();
+        } else {
+            QSqlQuery attach(db);
+            attach.prepare(u"ATTACH DATABASE ? AS propoj"_s);
+            attach.addBindValue(dir.filePath(LinkFileName));
+            if (!attach.exec())
+                reason = attach.lastError().text();
+            else if (!sqlitebulk::readElements(db, elements, &reason) || !sqlitebulk::readLinks(db, links, &reason))
+                reason = reason.isEmpty() ? tr("Tabulky mapy nelze přečíst.") : reason;
+            else
+                reason.clear();
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(connection);
+    if (!reason.isEmpty()) {
+        elements.clear();
+        links.clear();
+        if (error)
+            *error = reason;
+        return false;
+    }
+    makeConsistent(elements, links);
+    return true;
+}
+
+void makeConsistent(QList<Element> &elements, QList<Link> &links)
+{
+    QHash<int, int> owned;
+    for (const Element &e : std::as_const(elements))
+        owned.insert(e.id, 0);
+    links.removeIf([&](const Link &l) { return !owned.contains(l.id) || !owned.contains(l.idCile); });
+    for (const Link &l : std::as_const(links))
+        ++owned[l.id];
+    for (Element &e : elements) {
+        e.propojeIndex = owned.value(e.id);
+        e.show = false; // the next redraw makes the element's control
+    }
 }
 
 int newElementId(const MapTables &tables)

@@ -79,6 +79,11 @@ public:
     // Replaces both tables' content in one transaction (the map file reader uses it).
     bool replaceAll(const QList<Element> &elements, const QList<Link> &links, QString *error = nullptr);
 
+    // Reads the tables that an ended run left in dataDir (none: both lists empty), made consistent as
+    // makeConsistent() does. False, with the reason, when they exist but cannot be read.
+    static bool readLeftBehind(const QString &dataDir, QList<Element> &elements, QList<Link> &links,
+                               QString *error = nullptr);
+
 Q_SIGNALS:
     // Something in either table changed; the canvas redraws from the tables.
     void changed();
@@ -99,6 +104,11 @@ inline constexpr int MaxElementId = 31999;
 int newElementId(const MapTables &tables);
 QString mapFullMessage();
 QString newElementName(bool text);
+
+// The two tables commit one after the other, so a run that ended between the two commits may have left a link
+// whose element is gone, or counts that miss a link. This drops such links, recounts Propoje_index and marks
+// every element for a new control: such a state becomes a whole map again.
+void makeConsistent(QList<Element> &elements, QList<Link> &links);
 
 // Splits at every occurrence of separator; the piece after the last separator is always kept.
 QStringList splitToList(const QString &text, QChar separator);

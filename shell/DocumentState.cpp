@@ -4,10 +4,7 @@
 
 namespace velmora {
 
-DocumentState::DocumentState(QObject *parent)
-    : QObject(parent)
-{
-}
+DocumentState::DocumentState(QObject *parent) : QObject(parent) {}
 
 QString DocumentState::title() const
 {
@@ -47,6 +44,14 @@ void DocumentState::startNewMap()
     m_currentFileName = NoFile;
     m_baseTitle = tr("Velmora2 - nová mapa");
     clearModified();
+}
+
+void DocumentState::startRecoveredMap()
+{
+    m_currentFileName = NoFile;
+    m_baseTitle = tr("Velmora2 - obnovená mapa");
+    m_modified = false;
+    markModified();
 }
 
 void DocumentState::emitTitle()

@@ -26,6 +26,8 @@ public:
     // Remembers a path without touching the title (a map file named at start that does not exist yet).
     void setCurrentFileName(const QString &path);
     void startNewMap();
+    // The map came back from the tables of a run that ended without closing: untitled and not yet saved.
+    void startRecoveredMap();
 
 Q_SIGNALS:
     void titleChanged(const QString &title);

@@ -7,12 +7,15 @@
 #include "shell/DocumentState.h"
 #include "shell/LanguageCatalogue.h"
 #include "shell/MapFileCommands.h"
+#include "shell/ProgramPaths.h"
+#include "shell/RunFolder.h"
 #include "shell/Settings.h"
 #include "shell/UserPrompts.h"
 
 #include <QAction>
 #include <QCloseEvent>
 #include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLocale>
@@ -87,16 +90,21 @@ QString zoomStatusText(double zoom)
 }
 
 MainWindow::MainWindow(const QString &programDir, UserPrompts *prompts, QWidget *parent)
-    : QMainWindow(parent), m_programDir(programDir), m_ownPrompts(prompts ? nullptr : std::make_unique<UserPrompts>()),
-      m_prompts(prompts ? prompts : m_ownPrompts.get()),
-      m_settings(std::make_unique<Settings>(QDir(programDir).filePath(QStringLiteral("settings.ini")))),
+    : MainWindow(ProgramPaths::forProgramDir(programDir), prompts, parent)
+{
+}
+
+MainWindow::MainWindow(const ProgramPaths &paths, UserPrompts *prompts, QWidget *parent)
+    : QMainWindow(parent), m_programDir(paths.programDir), m_dataDir(paths.dataDir), m_portable(paths.portable),
+      m_runFolder(std::make_unique<RunFolder>()), m_ownPrompts(prompts ? nullptr : std::make_unique<UserPrompts>()),
+      m_prompts(prompts ? prompts : m_ownPrompts.get()), m_settings(std::make_unique<Settings>(paths.settingsFile)),
       m_tables(new MapTables(this)), m_document(new DocumentState(this)),
       m_fileCommands(new MapFileCommands(m_tables, m_document, m_prompts, this)), m_journal(new UndoJournal(this))
 {
     setWindowTitle(m_document->title());
     setMinimumSize(MinimumWidth, MinimumHeight);
-    setWindowIcon(QIcon(QDir(programDir).filePath(QStringLiteral("img/app.png"))));
-    m_mapView = new MapView(m_tables, m_journal, programDir, this);
+    setWindowIcon(QIcon(QDir(m_programDir).filePath(QStringLiteral("img/app.png"))));
+    m_mapView = new MapView(m_tables, m_journal, m_programDir, this);
     setCentralWidget(m_mapView);
     connect(m_mapView, &MapView::mapEdited, m_document, &DocumentState::markModified);
     connect(m_mapView, &MapView::zoomStatusChanged, this, [this](const QString &text) {
@@ -253,12 +261,30 @@ void MainWindow::updateStatusBar()
     m_statusPanels[2]->setText(m_pingStatusText);
 }
 
+QString MainWindow::runFolder() const
+{
+    return m_runFolder->path();
+}
+
 bool MainWindow::startUp(const QString &mapArgument)
 {
     QString error;
-    if (!m_tables->create(QDir(m_programDir).filePath(QStringLiteral("Data")), &error)) {
+    if (!m_portable)
+        QDir().mkpath(QFileInfo(m_settings->path()).path());
+    // The tables of a run that ended without closing are read before this run's tables replace them.
+    QList<Element> leftElements;
+    QList<Link> leftLinks;
+    bool ready = m_runFolder->claim(m_dataDir, &error);
+    if (ready && m_runFolder->leftByEndedRun())
+        MapTables::readLeftBehind(m_runFolder->path(), leftElements, leftLinks);
+    ready = ready && m_tables->create(m_runFolder->path(), &error);
+    if (!ready) {
         m_folderNotWritable = true;
-        m_prompts->message(this, tr("Adresář kde je umístěn program musí být zapisovatelný."));
+        m_prompts->message(
+            this,
+            m_portable
+                ? tr("Adresář kde je umístěn program musí být zapisovatelný.")
+                : tr("Složku „%1“ pro pracovní tabulky nelze vytvořit.").arg(QDir::toNativeSeparators(m_dataDir)));
         close();
         return false;
     }
@@ -268,9 +294,28 @@ bool MainWindow::startUp(const QString &mapArgument)
     switchLanguage(m_view.language);
     setZoomStatusText(zoomStatusText(m_view.zoom));
     updateStatusBar();
-    if (!mapArgument.isEmpty())
+    // A restored map is the one shown; the file named on the command line is still on disk.
+    const bool recovered = !leftElements.isEmpty() && offerRecovery(leftElements, leftLinks);
+    if (!recovered && !mapArgument.isEmpty())
         m_fileCommands->openAtStart(mapArgument);
     refreshMenuVisibility();
+    return true;
+}
+
+bool MainWindow::offerRecovery(const QList<Element> &elements, const QList<Link> &links)
+{
+    if (!m_prompts->confirm(this, QStringLiteral("Velmora2"), tr("Obnovit neuloženou mapu z předchozího spuštění?")))
+        return false;
+    QString error;
+    if (!m_tables->replaceAll(elements, links, &error)) {
+        m_tables->clear();
+        m_prompts->message(this, tr("Mapu nelze obnovit: %1").arg(error));
+        return false;
+    }
+    m_document->startRecoveredMap();
+    m_journal->clear();
+    m_mapView->canvas()->clearSelection();
+    m_mapView->redrawMap();
     return true;
 }
 
@@ -345,6 +390,8 @@ void MainWindow::closeEvent(QCloseEvent *event)
     }
     writeSettings();
     m_tables->close();
+    // Nothing of this run is left to recover.
+    m_runFolder->release();
     event->accept();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "canvas/LinkEditorToggle.h"
+#include "model/MapRecords.h"
 
 #include <QMainWindow>
 
@@ -25,7 +26,9 @@ class MapView;
 class NetworkToolSet;
 class PasswordManagerDialog;
 struct CredentialSource;
+struct ProgramPaths;
 class RangePingDialog;
+class RunFolder;
 class Settings;
 class UndoJournal;
 class UpdateCheck;
@@ -51,6 +54,7 @@ public:
 
     // prompts may be replaced by tests; the window does not take ownership of a given one.
     explicit MainWindow(const QString &programDir, UserPrompts *prompts = nullptr, QWidget *parent = nullptr);
+    explicit MainWindow(const ProgramPaths &paths, UserPrompts *prompts = nullptr, QWidget *parent = nullptr);
     ~MainWindow() override;
 
     // Creates the tables, reads the settings and opens the map named on the command line (may be empty).
@@ -60,6 +64,9 @@ public:
     void showAtStart();
 
     QString programDir() const { return m_programDir; }
+    // Where settings.ini and this run's working tables are (ProgramPaths, RunFolder).
+    QString dataDir() const { return m_dataDir; }
+    QString runFolder() const;
     MapTables *tables() const { return m_tables; }
     DocumentState *document() const { return m_document; }
     UserPrompts *prompts() const { return m_prompts; }
@@ -129,11 +136,16 @@ private:
     void showLinkPending();
     void applyViewSettings();
     void createStatusBar();
+    // Asks whether to bring back the map an ended run left in its tables; true when it is shown again.
+    bool offerRecovery(const QList<Element> &elements, const QList<Link> &links);
     void readSettings();
     void writeSettings();
     void refreshMenuVisibility();
 
     QString m_programDir;
+    QString m_dataDir;
+    bool m_portable = true;
+    std::unique_ptr<RunFolder> m_runFolder;
     std::unique_ptr<UserPrompts> m_ownPrompts;
     UserPrompts *m_prompts;
     std::unique_ptr<Settings> m_settings;

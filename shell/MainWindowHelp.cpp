@@ -1,6 +1,7 @@
 // The "Nápověda" menu: online help, the update check and the about box.
 #include "shell/MainWindow.h"
 
+#include "shell/ProgramPaths.h"
 #include "shell/Settings.h"
 #include "shell/UpdateCheck.h"
 #include "shell/UserPrompts.h"
@@ -19,7 +20,15 @@ void MainWindow::setupHelp()
     QMenu *help = menu(Menu::Help);
     help->addAction(tr("Online nápověda"), this, &MainWindow::openOnlineHelp)
         ->setObjectName(QStringLiteral("MenuItem10"));
-    help->addAction(tr("Zkontrolovat aktualizace"), m_updateCheck, &UpdateCheck::start)
+    // An installed package is updated by the package manager; the updater never writes into its folder.
+    help->addAction(tr("Zkontrolovat aktualizace"), this,
+                    [this] {
+                        if (isInstalledPackage(m_programDir))
+                            m_prompts->message(this, tr("Aktualizace tohoto programu instaluje správce balíčků "
+                                                        "systému (například apt)."));
+                        else
+                            m_updateCheck->start();
+                    })
         ->setObjectName(QStringLiteral("MenuItem18"));
     help->addSeparator();
     help->addAction(tr("O Velmora"), this, &MainWindow::showAbout)->setObjectName(QStringLiteral("MenuItem11"));

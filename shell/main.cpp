@@ -1,4 +1,5 @@
 #include "shell/MainWindow.h"
+#include "shell/ProgramPaths.h"
 #include "shell/QtTranslation.h"
 #include "shell/Settings.h"
 
@@ -14,11 +15,12 @@ int main(int argc, char *argv[])
     const QStringList args = QCoreApplication::arguments();
     const QString mapArgument = args.size() > 1 ? QDir::current().absoluteFilePath(args.at(1)) : QString();
 
-    const QString programDir = QCoreApplication::applicationDirPath();
-    const velmora::Settings settings(QDir(programDir).filePath(QStringLiteral("settings.ini")));
+    // settings.ini and Data/ beside the program when its folder is writable, else in the user's folders.
+    const velmora::ProgramPaths paths = velmora::ProgramPaths::forProgramDir(QCoreApplication::applicationDirPath());
+    const velmora::Settings settings(paths.settingsFile);
     velmora::installQtTranslation(settings.readText(velmora::SettingKeys::Language));
 
-    velmora::MainWindow window(programDir);
+    velmora::MainWindow window(paths);
     if (!window.startUp(mapArgument))
         return 1;
     window.showAtStart();

@@ -8,6 +8,7 @@ packages=(
     libsimpleini-dev libssl-dev libsodium-dev libcrypt-dev libarchive-dev zlib1g-dev qt6-translations-l10n
     putty-tools putty
     xvfb xauth fping iproute2 openssh-server
+    dpkg-dev desktop-file-utils shared-mime-info
 )
 
 missing=()

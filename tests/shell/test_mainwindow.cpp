@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <unistd.h>
@@ -160,25 +161,29 @@ private Q_SLOTS:
         QCOMPARE(QCoreApplication::translate("QFileDialog", "Open"), QStringLiteral("Otevřít"));
     }
 
-    void unwritableFolderEndsWithoutWritingSettings()
+    // A program folder the user cannot write keeps settings.ini and the tables in the user's folders.
+    void unwritableFolderUsesTheUsersFolders()
     {
         if (::geteuid() == 0)
             QSKIP("running as root: a read-only folder is still writable");
         test::ProgramFolder folder;
+        QTemporaryDir home;
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath(QStringLiteral("config"))));
+        qputenv("XDG_DATA_HOME", QFile::encodeName(home.filePath(QStringLiteral("data"))));
         QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::ExeOwner);
-        QFile::setPermissions(folder.filePath(QStringLiteral("Data")), QFile::ReadOwner | QFile::ExeOwner);
         ScriptedPrompts prompts;
         {
             MainWindow window(folder.path(), &prompts);
-            QVERIFY(!window.startUp(QString()));
+            QVERIFY(window.startUp(QString()));
+            QCOMPARE(window.runFolder(), home.filePath(QStringLiteral("data/Velmora2/Data")));
+            window.close();
         }
-        QCOMPARE(prompts.messages,
-                 QStringList{QStringLiteral("Adresář kde je umístěn program musí být zapisovatelný.")});
-        QCOMPARE(prompts.saveQuestions, 0);
+        QVERIFY(prompts.messages.isEmpty());
+        QVERIFY(QFile::exists(home.filePath(QStringLiteral("config/Velmora2/settings.ini"))));
         QVERIFY(!QFile::exists(folder.filePath(QStringLiteral("settings.ini"))));
-        QFile::setPermissions(folder.filePath(QStringLiteral("Data")),
-                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        qunsetenv("XDG_CONFIG_HOME");
+        qunsetenv("XDG_DATA_HOME");
     }
 
     void dataFolderBlockedByAFileEndsTheProgram()

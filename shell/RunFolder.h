@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QString>
+
+#include <memory>
+
+class QLockFile;
+
+namespace velmora {
+
+// The folder of this run's working tables, held by a lock for the whole run. The first run uses the data
+// folder itself (the layout of a single instance is unchanged); a run that starts while others live takes
+// "run-2", "run-3", ... below it, so two instances never share tables.
+class RunFolder
+{
+public:
+    RunFolder();
+    ~RunFolder(); // releases the lock
+    RunFolder(const RunFolder &) = delete;
+    RunFolder &operator=(const RunFolder &) = delete;
+
+    // Locks the first folder that no living run holds. False, with a reason, when none can be locked.
+    bool claim(const QString &dataDir, QString *error = nullptr);
+    QString path() const { return m_path; }
+    // The folder's lock was left behind by a run that ended without closing: its tables may hold unsaved work.
+    bool leftByEndedRun() const { return m_leftByEndedRun; }
+    // Gives the lock up: the run has closed normally and left nothing to recover.
+    void release();
+
+    static QString lockFileName();
+
+private:
+    std::unique_ptr<QLockFile> m_lock;
+    QString m_path;
+    bool m_leftByEndedRun = false;
+};
+
+} // namespace velmora
