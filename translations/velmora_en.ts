@@ -60,12 +60,28 @@
         <translation>Size</translation>
     </message>
     <message>
-        <source>Nepovolene znaky v hostname nebo IP (¬ a ;)...</source>
-        <translation>Characters not allowed in the host name or IP (¬ and ;)...</translation>
-    </message>
-    <message>
         <source>Adresu %1 nelze otevřít v prohlížeči (jen http a https).</source>
         <translation>The address %1 cannot be opened in the browser (http and https only).</translation>
+    </message>
+    <message>
+        <source>Hostname obsahuje nepovolené znaky (¬ nebo ;).</source>
+        <translation>The host name contains characters that are not allowed (¬ or ;).</translation>
+    </message>
+    <message>
+        <source>IP adresa obsahuje nepovolené znaky (¬ nebo ;).</source>
+        <translation>The IP address contains characters that are not allowed (¬ or ;).</translation>
+    </message>
+    <message>
+        <source>Text obsahuje nepovolené znaky (¬ nebo ;).</source>
+        <translation>The text contains characters that are not allowed (¬ or ;).</translation>
+    </message>
+    <message>
+        <source>URL obsahuje nepovolené znaky (mezeru nebo ;).</source>
+        <translation>The URL contains characters that are not allowed (a space or ;).</translation>
+    </message>
+    <message>
+        <source>„%1“ není typ prvku. Vyberte typ ze seznamu.</source>
+        <translation>“%1” is not an element kind. Choose a kind from the list.</translation>
     </message>
 </context>
 <context>
@@ -300,6 +316,21 @@ Check with the device&apos;s administrator that the new key is correct. Only the
     </message>
 </context>
 <context>
+    <name>RunFolder</name>
+    <message>
+        <source>Složku „%1“ nelze vytvořit.</source>
+        <translation>The folder “%1” cannot be created.</translation>
+    </message>
+    <message>
+        <source>Zámek „%1“ nelze vytvořit.</source>
+        <translation>The lock “%1” cannot be created.</translation>
+    </message>
+    <message>
+        <source>Běží příliš mnoho instancí programu.</source>
+        <translation>Too many instances of the program are running.</translation>
+    </message>
+</context>
+<context>
     <name>SafeUnzip</name>
     <message>
         <source>Archiv nelze otevřít: %1</source>
@@ -408,6 +439,10 @@ Check with the device&apos;s administrator that the new key is correct. Only the
     <message>
         <source>Velmora2 - nová mapa</source>
         <translation>Velmora2 - new map</translation>
+    </message>
+    <message>
+        <source>Velmora2 - obnovená mapa</source>
+        <translation>Velmora2 - recovered map</translation>
     </message>
 </context>
 <context>
@@ -735,6 +770,22 @@ Allow unprivileged ping for your group, e.g. “sudo sysctl -w net.ipv4.ping_gro
         <source>Správce hesel</source>
         <translation>Password manager</translation>
     </message>
+    <message>
+        <source>Složku „%1“ pro pracovní tabulky nelze vytvořit.</source>
+        <translation>The folder “%1” for the working tables cannot be created.</translation>
+    </message>
+    <message>
+        <source>Obnovit neuloženou mapu z předchozího spuštění?</source>
+        <translation>Recover the unsaved map from the previous run?</translation>
+    </message>
+    <message>
+        <source>Mapu nelze obnovit: %1</source>
+        <translation>The map cannot be recovered: %1</translation>
+    </message>
+    <message>
+        <source>Aktualizace tohoto programu instaluje správce balíčků systému (například apt).</source>
+        <translation>Updates of this program are installed by the system&apos;s package manager (for example apt).</translation>
+    </message>
 </context>
 <context>
     <name>velmora::MapFileCommands</name>
@@ -788,6 +839,10 @@ Allow unprivileged ping for your group, e.g. “sudo sysctl -w net.ipv4.ping_gro
     <message>
         <source>Prvek nemá ID.</source>
         <translation>The element has no ID.</translation>
+    </message>
+    <message>
+        <source>Tabulky mapy nelze přečíst.</source>
+        <translation>The map&apos;s tables cannot be read.</translation>
     </message>
 </context>
 <context>
