@@ -213,6 +213,7 @@ private Q_SLOTS:
         search->show(); // one window open, the others hidden
 
         const QList<Caption> captions = {
+            {"main window title", [&] { return window.windowTitle(); }, "Velmora2 - new map"},
             {"element dialog Ssave", [&] { return buttonText(element, "saveButton"); }, "Save"},
             {"element dialog Sopen", [&] { return buttonText(element, "openUrlButton"); }, "Open"},
             {"link editor title", [&] { return element->linkEditor()->windowTitle(); }, "Links"},
