@@ -274,7 +274,7 @@ bool MainWindow::startUp(const QString &mapArgument)
     // The tables of a run that ended without closing are read before this run's tables replace them.
     QList<Element> leftElements;
     QList<Link> leftLinks;
-    bool ready = m_runFolder->claim(m_dataDir, &error);
+    bool ready = m_runFolder->claim(m_dataDir);
     if (ready && m_runFolder->leftByEndedRun())
         MapTables::readLeftBehind(m_runFolder->path(), leftElements, leftLinks);
     ready = ready && m_tables->create(m_runFolder->path(), &error);

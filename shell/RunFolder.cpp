@@ -1,6 +1,5 @@
 #include "shell/RunFolder.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QLockFile>
@@ -24,17 +23,13 @@ QString RunFolder::lockFileName()
     return QStringLiteral("velmora2.lock");
 }
 
-bool RunFolder::claim(const QString &dataDir, QString *error)
+bool RunFolder::claim(const QString &dataDir)
 {
     release();
     for (int run = 1; run <= MaxRuns; ++run) {
         const QString folder = run == 1 ? dataDir : QDir(dataDir).filePath(QStringLiteral("run-%1").arg(run));
-        if (!QDir().mkpath(folder)) {
-            if (error)
-                *error = QCoreApplication::translate("RunFolder", "Složku „%1“ nelze vytvořit.")
-                             .arg(QDir::toNativeSeparators(folder));
+        if (!QDir().mkpath(folder))
             return false;
-        }
         const QString lockPath = QDir(folder).filePath(lockFileName());
         const bool leftBehind = QFileInfo::exists(lockPath);
         auto lock = std::make_unique<QLockFile>(lockPath);
@@ -46,15 +41,9 @@ bool RunFolder::claim(const QString &dataDir, QString *error)
             m_leftByEndedRun = leftBehind;
             return true;
         }
-        if (lock->error() != QLockFile::LockFailedError) {
-            if (error)
-                *error = QCoreApplication::translate("RunFolder", "Zámek „%1“ nelze vytvořit.")
-                             .arg(QDir::toNativeSeparators(lockPath));
+        if (lock->error() != QLockFile::LockFailedError)
             return false;
-        }
     }
-    if (error)
-        *error = QCoreApplication::translate("RunFolder", "Běží příliš mnoho instancí programu.");
     return false;
 }
 

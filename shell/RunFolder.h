@@ -19,8 +19,8 @@ public:
     RunFolder(const RunFolder &) = delete;
     RunFolder &operator=(const RunFolder &) = delete;
 
-    // Locks the first folder that no living run holds. False, with a reason, when none can be locked.
-    bool claim(const QString &dataDir, QString *error = nullptr);
+    // Locks the first folder that no living run holds. False when the folders cannot be made or locked.
+    bool claim(const QString &dataDir);
     QString path() const { return m_path; }
     // The folder's lock was left behind by a run that ended without closing: its tables may hold unsaved work.
     bool leftByEndedRun() const { return m_leftByEndedRun; }
