@@ -316,21 +316,6 @@ Check with the device&apos;s administrator that the new key is correct. Only the
     </message>
 </context>
 <context>
-    <name>RunFolder</name>
-    <message>
-        <source>Složku „%1“ nelze vytvořit.</source>
-        <translation>The folder “%1” cannot be created.</translation>
-    </message>
-    <message>
-        <source>Zámek „%1“ nelze vytvořit.</source>
-        <translation>The lock “%1” cannot be created.</translation>
-    </message>
-    <message>
-        <source>Běží příliš mnoho instancí programu.</source>
-        <translation>Too many instances of the program are running.</translation>
-    </message>
-</context>
-<context>
     <name>SafeUnzip</name>
     <message>
         <source>Archiv nelze otevřít: %1</source>
