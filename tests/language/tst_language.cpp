@@ -10,6 +10,7 @@
 #include "canvas/SearchDialog.h"
 #include "model/MapTables.h"
 #include "nettools/RangePingDialog.h"
+#include "shell/DocumentState.h"
 #include "shell/IniFile.h"
 #include "shell/MainWindow.h"
 #include "tests/nettools/FakeProber.h"
@@ -210,7 +211,8 @@ private Q_SLOTS:
         QVERIFY(rangePing && vault && cdp && switchStatus && hwReport && macSearch);
         ElementDialog *element = window.elementDialog();
         SearchDialog *search = window.searchDialog();
-        search->show(); // one window open, the others hidden
+        search->show();                   // one window open, the others hidden
+        window.document()->startNewMap(); // an untitled map's title is translated
 
         const QList<Caption> captions = {
             {"main window title", [&] { return window.windowTitle(); }, "Velmora2 - new map"},
