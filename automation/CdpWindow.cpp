@@ -4,6 +4,7 @@
 #include "automation/RemoteAnswerNotice.h"
 #include "shell/UserPrompts.h"
 
+#include <QEvent>
 #include <QFontDatabase>
 #include <QLabel>
 #include <QListWidget>
@@ -16,13 +17,12 @@ namespace velmora {
 
 CdpWindow::CdpWindow(MapTables *tables, UndoJournal *journal, UserPrompts *prompts, const CredentialSource &credentials,
                      QWidget *parent)
-    : QDialog(parent), m_tables(tables), m_journal(journal), m_prompts(prompts),
-      m_heading(new QLabel(tr("Prvek"), this)), m_boxes(new CredentialBoxes(credentials, this)),
-      m_links(new QPlainTextEdit(this)), m_proposals(new QListWidget(this)),
-      m_accept(new QPushButton(tr("Označené návrhy akceptovat"), this)), m_notice(new QLabel(this))
+    : QDialog(parent), m_tables(tables), m_journal(journal), m_prompts(prompts), m_heading(new QLabel(this)),
+      m_boxes(new CredentialBoxes(credentials, this)), m_links(new QPlainTextEdit(this)),
+      m_proposals(new QListWidget(this)), m_accept(new QPushButton(this)), m_notice(new QLabel(this)),
+      m_linksLabel(new QLabel(this)), m_proposalsLabel(new QLabel(this))
 {
     setObjectName(QStringLiteral("TForm9"));
-    setWindowTitle(tr("CDP", "Sform9title"));
     setModal(true);
     resize(941, 641);
     m_heading->setObjectName(QStringLiteral("Label1"));
@@ -42,25 +42,41 @@ CdpWindow::CdpWindow(MapTables *tables, UndoJournal *journal, UserPrompts *promp
         fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     m_links->setFont(fixed);
 
-    auto *linksLabel = new QLabel(tr("Propoje"), this);
-    linksLabel->setObjectName(QStringLiteral("Label2"));
-    linksLabel->setBuddy(m_links);
-    auto *proposalsLabel = new QLabel(tr("Návrhy"), this);
-    proposalsLabel->setObjectName(QStringLiteral("Label3"));
-    proposalsLabel->setBuddy(m_proposals);
+    m_linksLabel->setObjectName(QStringLiteral("Label2"));
+    m_linksLabel->setBuddy(m_links);
+    m_proposalsLabel->setObjectName(QStringLiteral("Label3"));
+    m_proposalsLabel->setBuddy(m_proposals);
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_heading);
     layout->addWidget(m_boxes);
     layout->addWidget(m_notice);
-    layout->addWidget(linksLabel);
+    layout->addWidget(m_linksLabel);
     layout->addWidget(m_links, 1);
-    layout->addWidget(proposalsLabel);
+    layout->addWidget(m_proposalsLabel);
     layout->addWidget(m_proposals, 1);
     layout->addWidget(m_accept, 0, Qt::AlignRight);
+    retranslateUi();
 
     connect(m_boxes, &CredentialBoxes::connectRequested, this, &CdpWindow::readNeighbours);
     connect(m_accept, &QPushButton::clicked, this, &CdpWindow::acceptTicked);
+}
+
+void CdpWindow::retranslateUi()
+{
+    setWindowTitle(tr("CDP", "Sform9title"));
+    if (!m_targetShown)
+        m_heading->setText(tr("Prvek"));
+    m_linksLabel->setText(tr("Propoje"));
+    m_proposalsLabel->setText(tr("Návrhy"));
+    m_accept->setText(tr("Označené návrhy akceptovat"));
+}
+
+void CdpWindow::changeEvent(QEvent *event)
+{
+    QDialog::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange)
+        retranslateUi();
 }
 
 void CdpWindow::setTarget(const QString &address, const QString &name)
@@ -78,6 +94,7 @@ void CdpWindow::showEvent(QShowEvent *event)
     QDialog::showEvent(event);
     if (event->spontaneous())
         return;
+    m_targetShown = true;
     m_heading->setText(m_target.name.isEmpty() ? m_target.address
                                                : m_target.name + QStringLiteral(" - ") + m_target.address);
     if (!isReading()) {

@@ -43,8 +43,10 @@ Q_SIGNALS:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
+    void retranslateUi();
     void readNeighbours();
     void showAnswer(const RemoteAnswer &answer);
     void acceptTicked();
@@ -65,6 +67,9 @@ private:
     QListWidget *m_proposals;
     QPushButton *m_accept;
     QLabel *m_notice;
+    QLabel *m_linksLabel;
+    QLabel *m_proposalsLabel;
+    bool m_targetShown = false; // the heading names the target instead of "Prvek"
 };
 
 } // namespace velmora

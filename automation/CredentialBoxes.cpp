@@ -1,5 +1,6 @@
 #include "automation/CredentialBoxes.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
@@ -9,8 +10,8 @@ namespace velmora {
 
 CredentialBoxes::CredentialBoxes(CredentialSource source, QWidget *parent)
     : QWidget(parent), m_source(std::move(source)), m_user(new QLineEdit(QStringLiteral("Jméno"), this)),
-      m_password(new QLineEdit(QStringLiteral("Edit2"), this)), m_connect(new QPushButton(tr("Připojit"), this)),
-      m_manager(new QPushButton(tr("Správce hesel"), this))
+      m_password(new QLineEdit(QStringLiteral("Edit2"), this)), m_connect(new QPushButton(this)),
+      m_manager(new QPushButton(this))
 {
     setObjectName(QStringLiteral("credentialBoxes"));
     m_user->setObjectName(QStringLiteral("Edit1"));
@@ -26,12 +27,29 @@ CredentialBoxes::CredentialBoxes(CredentialSource source, QWidget *parent)
     layout->addWidget(m_password);
     layout->addWidget(m_connect);
     layout->addWidget(m_manager);
+    retranslateUi();
 
     connect(m_connect, &QPushButton::clicked, this, &CredentialBoxes::connectRequested);
     connect(m_manager, &QPushButton::clicked, this, [this] {
         if (m_source.showPasswordManager)
             m_source.showPasswordManager(this, [this] { fillFromChosen(); });
     });
+}
+
+void CredentialBoxes::retranslateUi()
+{
+    if (m_connect->text() == m_connectText) {
+        m_connectText = tr("Připojit");
+        m_connect->setText(m_connectText);
+    }
+    m_manager->setText(tr("Správce hesel"));
+}
+
+void CredentialBoxes::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange)
+        retranslateUi();
 }
 
 QString CredentialBoxes::user() const

@@ -50,13 +50,17 @@ Q_SIGNALS:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
+    void retranslateUi();
+
     CredentialSource m_source;
     QLineEdit *m_user;
     QLineEdit *m_password;
     QPushButton *m_connect;
     QPushButton *m_manager;
+    QString m_connectText; // what retranslateUi last put on "Připojit"; a window may show its own text there
 };
 
 } // namespace velmora

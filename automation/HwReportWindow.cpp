@@ -7,6 +7,7 @@
 #include "model/MapTables.h"
 #include "shell/UserPrompts.h"
 
+#include <QEvent>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -20,14 +21,13 @@ HwReportWindow::HwReportWindow(MapTables *tables, UserPrompts *prompts, const Cr
                                QWidget *parent)
     : QDialog(parent), m_tables(tables), m_prompts(prompts), m_walk(new DeviceWalk(RunnerConfig{}, this)),
       m_boxes(new CredentialBoxes(credentials, this)), m_progress(new QProgressBar(this)),
-      m_table(makeTextTable(this,
-                            {QStringLiteral("hostname"), QStringLiteral("model"), QStringLiteral("IP"),
-                             QStringLiteral("SN"), tr("Popis")},
-                            {241, 195, 192, 220, 264})),
-      m_save(new QPushButton(tr("Uložit"), this)), m_notice(new QLabel(this))
+      m_table(makeTextTable(
+          this,
+          {QStringLiteral("hostname"), QStringLiteral("model"), QStringLiteral("IP"), QStringLiteral("SN"), QString()},
+          {241, 195, 192, 220, 264})),
+      m_save(new QPushButton(this)), m_notice(new QLabel(this))
 {
     setObjectName(QStringLiteral("TForm13"));
-    setWindowTitle(tr("HW report", "Sform13title"));
     setModal(true);
     resize(1170, 649);
     m_progress->setObjectName(QStringLiteral("ProgressBar1"));
@@ -44,6 +44,7 @@ HwReportWindow::HwReportWindow(MapTables *tables, UserPrompts *prompts, const Cr
     layout->addWidget(m_table, 1);
     layout->addWidget(m_notice);
     layout->addWidget(m_save, 0, Qt::AlignRight);
+    retranslateUi();
 
     connect(m_boxes, &CredentialBoxes::connectRequested, this, &HwReportWindow::startReport);
     connect(m_save, &QPushButton::clicked, this, &HwReportWindow::save);
@@ -64,6 +65,20 @@ void HwReportWindow::setSessions(int sessions)
 bool HwReportWindow::isWalking() const
 {
     return m_walk->isRunning();
+}
+
+void HwReportWindow::retranslateUi()
+{
+    setWindowTitle(tr("HW report", "Sform13title"));
+    m_table->horizontalHeaderItem(4)->setText(tr("Popis"));
+    m_save->setText(tr("Uložit"));
+}
+
+void HwReportWindow::changeEvent(QEvent *event)
+{
+    QDialog::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange)
+        retranslateUi();
 }
 
 void HwReportWindow::showEvent(QShowEvent *event)

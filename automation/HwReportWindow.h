@@ -44,8 +44,10 @@ Q_SIGNALS:
 protected:
     void showEvent(QShowEvent *event) override;
     void done(int result) override;
+    void changeEvent(QEvent *event) override;
 
 private:
+    void retranslateUi();
     void startReport();
     void deviceAnswered(int id, const QList<RemoteAnswer> &answers);
     void walkEnded();

@@ -6,6 +6,7 @@
 #include "automation/RemoteAnswerNotice.h"
 #include "model/MapTables.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -30,7 +31,7 @@ QStringList macRowCells(const MacRow &row)
 MacSearchWindow::MacSearchWindow(MapTables *tables, const CredentialSource &credentials, QWidget *parent)
     : QDialog(parent), m_tables(tables), m_walk(new DeviceWalk(RunnerConfig{}, this)),
       m_boxes(new CredentialBoxes(credentials, this)), m_heading(new QLabel(this)), m_filter(new QLineEdit(this)),
-      m_find(new QPushButton(tr("Najít"), this)), m_progress(new QProgressBar(this)),
+      m_find(new QPushButton(this)), m_progress(new QProgressBar(this)),
       m_table(makeTextTable(this,
                             {QStringLiteral("hostname"), QStringLiteral("IP"), QStringLiteral("vlan"),
                              QStringLiteral("port"), QStringLiteral("MAC")},
@@ -73,6 +74,7 @@ MacSearchWindow::MacSearchWindow(MapTables *tables, const CredentialSource &cred
     layout->addWidget(m_table, 1);
     layout->addWidget(m_notice);
     layout->addWidget(statusBar);
+    retranslateUi();
 
     connect(m_boxes, &CredentialBoxes::connectRequested, this, &MacSearchWindow::connectOrStop);
     connect(m_find, &QPushButton::clicked, this, &MacSearchWindow::applyFilter);
@@ -121,7 +123,26 @@ void MacSearchWindow::showEvent(QShowEvent *event)
     m_heading->setVisible(m_oneDevice);
     m_heading->setEnabled(m_oneDevice);
     m_heading->setText(m_oneDevice ? m_name : QString());
-    setWindowTitle(m_hubMode ? tr("Hledat HUB") : tr("Hledat MAC"));
+    setWindowTitle(m_hubMode ? tr("Hledat HUB", "Sform14title2") : tr("Hledat MAC", "Sform14title"));
+}
+
+void MacSearchWindow::retranslateUi()
+{
+    // The title follows the mode the window was last shown in.
+    setWindowTitle(m_hubMode ? tr("Hledat HUB", "Sform14title2") : tr("Hledat MAC", "Sform14title"));
+    m_find->setText(tr("Najít"));
+    // Sent before the boxes retranslate themselves, which then keep a text set here.
+    m_boxes->connectButton()->setText(isSearching() ? tr("Stop") : tr("Připojit"));
+    // After a search the status line says it is done; during one it names a device.
+    if (!isSearching() && !m_status->text().isEmpty())
+        m_status->setText(tr("Dokončeno"));
+}
+
+void MacSearchWindow::changeEvent(QEvent *event)
+{
+    QDialog::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange)
+        retranslateUi();
 }
 
 void MacSearchWindow::done(int result)

@@ -50,8 +50,10 @@ Q_SIGNALS:
 protected:
     void showEvent(QShowEvent *event) override;
     void done(int result) override;
+    void changeEvent(QEvent *event) override;
 
 private:
+    void retranslateUi();
     void connectOrStop();
     void deviceAnswered(int index, const QList<RemoteAnswer> &answers);
     void walkEnded();

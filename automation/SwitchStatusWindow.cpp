@@ -4,6 +4,7 @@
 #include "automation/RemoteAnswerNotice.h"
 #include "shell/UserPrompts.h"
 
+#include <QEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
@@ -57,12 +58,10 @@ void PortTile::paintEvent(QPaintEvent *)
 }
 
 SwitchStatusWindow::SwitchStatusWindow(UserPrompts *prompts, const CredentialSource &credentials, QWidget *parent)
-    : QDialog(parent), m_prompts(prompts), m_heading(new QLabel(tr("Prvek"), this)),
-      m_boxes(new CredentialBoxes(credentials, this)), m_notice(new QLabel(this)), m_scroll(new QScrollArea(this)),
-      m_panel(new QWidget)
+    : QDialog(parent), m_prompts(prompts), m_heading(new QLabel(this)), m_boxes(new CredentialBoxes(credentials, this)),
+      m_notice(new QLabel(this)), m_scroll(new QScrollArea(this)), m_panel(new QWidget)
 {
     setObjectName(QStringLiteral("TForm12"));
-    setWindowTitle(tr("Stav switche", "Sform12title"));
     setModal(true);
     setMinimumWidth(MinimumWidth);
     setMaximumWidth(MaximumWidth);
@@ -83,8 +82,23 @@ SwitchStatusWindow::SwitchStatusWindow(UserPrompts *prompts, const CredentialSou
     layout->addWidget(m_boxes);
     layout->addWidget(m_notice);
     layout->addWidget(m_scroll, 1);
+    retranslateUi();
 
     connect(m_boxes, &CredentialBoxes::connectRequested, this, &SwitchStatusWindow::readPorts);
+}
+
+void SwitchStatusWindow::retranslateUi()
+{
+    setWindowTitle(tr("Stav switche", "Sform12title"));
+    if (!m_targetShown)
+        m_heading->setText(tr("Prvek"));
+}
+
+void SwitchStatusWindow::changeEvent(QEvent *event)
+{
+    QDialog::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange)
+        retranslateUi();
 }
 
 void SwitchStatusWindow::setTarget(const QString &address, const QString &name)
@@ -101,8 +115,10 @@ bool SwitchStatusWindow::isReading() const
 void SwitchStatusWindow::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
-    if (!event->spontaneous())
-        m_heading->setText(m_name.isEmpty() ? m_address : m_name + QStringLiteral(" - ") + m_address);
+    if (event->spontaneous())
+        return;
+    m_targetShown = true;
+    m_heading->setText(m_name.isEmpty() ? m_address : m_name + QStringLiteral(" - ") + m_address);
 }
 
 void SwitchStatusWindow::done(int result)

@@ -58,8 +58,10 @@ Q_SIGNALS:
 protected:
     void showEvent(QShowEvent *event) override;
     void done(int result) override;
+    void changeEvent(QEvent *event) override;
 
 private:
+    void retranslateUi();
     void readPorts();
     void showAnswer(const RemoteAnswer &answer);
     void removeTiles();
@@ -75,6 +77,7 @@ private:
     QList<PortTile *> m_tiles;
 
     QLabel *m_heading;
+    bool m_targetShown = false; // the heading names the target instead of "Prvek"
     CredentialBoxes *m_boxes;
     QLabel *m_notice;
     QScrollArea *m_scroll;

@@ -9,6 +9,7 @@
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QDesktopServices>
+#include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -32,8 +33,8 @@ ElementDialog::ElementDialog(MapTables *tables, UndoJournal *journal, QWidget *p
       m_urlOpener([](const QUrl &url) { return QDesktopServices::openUrl(url); })
 {
     setObjectName(QStringLiteral("ElementDialog"));
-    setWindowTitle(tr("Editace"));
     buildControls();
+    retranslateUi();
     m_linkEditor = new LinkEditorDialog(tables, this);
     connect(m_linkEditor, &LinkEditorDialog::modified, this, &ElementDialog::modified);
 }
@@ -44,20 +45,18 @@ void ElementDialog::buildControls()
         widget->setObjectName(QString::fromLatin1(name));
         return widget;
     };
-    m_hostnameLabel = new QLabel(tr("Hostname:"), this);
+    m_hostnameLabel = new QLabel(this);
     m_hostnameEdit = new QLineEdit(this);
     m_textEdit = new QPlainTextEdit(this);
-    m_ipLabel = new QLabel(tr("IP adresa:"), this);
+    m_ipLabel = new QLabel(this);
     m_ipEdit = new QLineEdit(this);
-    m_urlLabel = new QLabel(tr("URL:"), this);
+    m_urlLabel = new QLabel(this);
     m_urlEdit = new QLineEdit(this);
     m_kindCombo = new QComboBox(this);
     m_kindCombo->setEditable(true);
     m_kindCombo->setInsertPolicy(QComboBox::NoInsert);
-    m_kindCombo->lineEdit()->setPlaceholderText(tr("Typ prvku"));
-    m_fontLabel = new QLabel(tr("Font:"), this);
+    m_fontLabel = new QLabel(this);
     m_fontSizeCombo = new QComboBox(this);
-    m_fontSizeCombo->setPlaceholderText(fontSizePlaceholder());
     named(m_hostnameEdit, "hostnameEdit");
     named(m_textEdit, "textEdit");
     named(m_ipEdit, "ipEdit");
@@ -70,7 +69,8 @@ void ElementDialog::buildControls()
     m_captionBox = new QWidget(this);
     auto *cross = new QGridLayout(m_captionBox);
     cross->setContentsMargins(0, 0, 0, 0);
-    cross->addWidget(new QLabel(tr("nadpis"), m_captionBox), 1, 1, Qt::AlignCenter);
+    m_captionWord = new QLabel(m_captionBox);
+    cross->addWidget(m_captionWord, 1, 1, Qt::AlignCenter);
     m_captionButtons = new QButtonGroup(this);
     const QPoint cells[] = {{1, 0}, {2, 1}, {1, 2}, {0, 1}};
     const char *names[] = {"captionAbove", "captionRight", "captionBelow", "captionLeft"};
@@ -86,12 +86,12 @@ void ElementDialog::buildControls()
             writeCaptionPosition(id);
     });
 
-    m_saveButton = new QPushButton(tr("Uložit", "Ssave"), this);
-    m_deleteButton = new QPushButton(tr("Smazat prvek"), this);
-    m_openUrlButton = new QPushButton(tr("Otevřít", "Sopen"), this);
-    m_linksButton = new QPushButton(tr("Propoje"), this);
-    m_sshButton = new QPushButton(tr("SSH"), this);
-    m_cdpButton = new QPushButton(tr("CDP"), this);
+    m_saveButton = new QPushButton(this);
+    m_deleteButton = new QPushButton(this);
+    m_openUrlButton = new QPushButton(this);
+    m_linksButton = new QPushButton(this);
+    m_sshButton = new QPushButton(this);
+    m_cdpButton = new QPushButton(this);
     named(m_saveButton, "saveButton");
     named(m_deleteButton, "deleteButton");
     named(m_openUrlButton, "openUrlButton");
@@ -147,6 +147,41 @@ void ElementDialog::buildControls()
     });
 }
 
+void ElementDialog::retranslateUi()
+{
+    setWindowTitle(tr("Editace"));
+    m_hostnameLabel->setText(m_editingText ? tr("Text:") : tr("Hostname:"));
+    m_ipLabel->setText(tr("IP adresa:"));
+    m_urlLabel->setText(tr("URL:"));
+    m_kindCombo->lineEdit()->setPlaceholderText(tr("Typ prvku"));
+    m_fontLabel->setText(tr("Font:"));
+    m_fontSizeCombo->setPlaceholderText(fontSizePlaceholder());
+    m_captionWord->setText(tr("nadpis"));
+    m_saveButton->setText(tr("Uložit", "Ssave"));
+    m_deleteButton->setText(tr("Smazat prvek"));
+    m_openUrlButton->setText(tr("Otevřít", "Sopen"));
+    m_linksButton->setText(tr("Propoje"));
+    m_sshButton->setText(tr("SSH"));
+    m_cdpButton->setText(tr("CDP"));
+
+    // The kind names come in the same order in every language: a chosen kind stays chosen, a typed text stays.
+    if (m_kindCombo->count() == 0)
+        return;
+    const QString shown = m_kindCombo->currentText();
+    const int index = m_kindCombo->findText(shown);
+    m_kindCombo->clear();
+    for (const KindName &kind : deviceKindNames())
+        m_kindCombo->addItem(kind.name);
+    m_kindCombo->setEditText(index >= 0 ? m_kindCombo->itemText(index) : shown);
+}
+
+void ElementDialog::changeEvent(QEvent *event)
+{
+    QDialog::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange)
+        retranslateUi();
+}
+
 bool ElementDialog::openFor(const QString &jmeno)
 {
     const std::optional<Element> record = m_tables->elementByName(jmeno);
@@ -166,6 +201,7 @@ void ElementDialog::fill(const Element &record)
 {
     m_filling = true;
     const bool text = record.isText();
+    m_editingText = text;
     m_hostnameLabel->setText(text ? tr("Text:") : tr("Hostname:"));
     for (QWidget *w : std::initializer_list<QWidget *>{m_ipLabel, m_urlLabel, m_hostnameEdit, m_ipEdit, m_urlEdit,
                                                        m_kindCombo, m_captionBox, m_deleteButton, m_openUrlButton,

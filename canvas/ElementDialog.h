@@ -54,8 +54,12 @@ Q_SIGNALS:
     // "CDP" with a non-empty IP box: the CDP window is to open for the boxes' address and host name.
     void cdpRequested(const QString &ipBoxText, const QString &hostnameBoxText);
 
+protected:
+    void changeEvent(QEvent *event) override;
+
 private:
     void buildControls();
+    void retranslateUi();
     void fill(const Element &record);
     void save();
     void writeCaptionPosition(int nadpis);
@@ -68,6 +72,7 @@ private:
     UrlOpener m_urlOpener;
     QString m_editedName;
     bool m_filling = false;
+    bool m_editingText = false; // the edited element is a text, not a device
 
     QLabel *m_hostnameLabel = nullptr;
     QLineEdit *m_hostnameEdit = nullptr;
@@ -79,6 +84,7 @@ private:
     QComboBox *m_kindCombo = nullptr;
     QWidget *m_captionBox = nullptr;
     QButtonGroup *m_captionButtons = nullptr;
+    QLabel *m_captionWord = nullptr;
     QLabel *m_fontLabel = nullptr;
     QComboBox *m_fontSizeCombo = nullptr;
     QPushButton *m_saveButton = nullptr;

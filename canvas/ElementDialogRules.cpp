@@ -4,31 +4,28 @@
 
 namespace velmora {
 
-namespace {
-
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("ElementDialog", text);
-}
-
-} // namespace
-
 QList<KindName> deviceKindNames()
 {
     return {
-        {KindRouter, tr("Router")},  {KindSwitch, tr("Switch")},
-        {KindAccessPoint, tr("AP")}, {KindFirewall, tr("Firewall")},
-        {KindModem, tr("Modem")},    {KindCloud, tr("Cloud")},
-        {KindPc, tr("PC")},          {KindServer, tr("Server")},
-        {KindNas, tr("NAS")},        {KindPrinter, tr("Tiskárna")},
-        {KindCamera, tr("Kamera")},  {KindPhone, tr("Telefón")},
+        {KindRouter, QCoreApplication::translate("ElementDialog", "Router")},
+        {KindSwitch, QCoreApplication::translate("ElementDialog", "Switch")},
+        {KindAccessPoint, QCoreApplication::translate("ElementDialog", "AP")},
+        {KindFirewall, QCoreApplication::translate("ElementDialog", "Firewall")},
+        {KindModem, QCoreApplication::translate("ElementDialog", "Modem")},
+        {KindCloud, QCoreApplication::translate("ElementDialog", "Cloud")},
+        {KindPc, QCoreApplication::translate("ElementDialog", "PC")},
+        {KindServer, QCoreApplication::translate("ElementDialog", "Server")},
+        {KindNas, QCoreApplication::translate("ElementDialog", "NAS")},
+        {KindPrinter, QCoreApplication::translate("ElementDialog", "Tiskárna")},
+        {KindCamera, QCoreApplication::translate("ElementDialog", "Kamera")},
+        {KindPhone, QCoreApplication::translate("ElementDialog", "Telefón")},
     };
 }
 
 QString kindNameOf(int prvek)
 {
     if (prvek == KindText)
-        return tr("Text");
+        return QCoreApplication::translate("ElementDialog", "Text");
     for (const KindName &kind : deviceKindNames()) {
         if (kind.code == prvek)
             return kind.name;
@@ -55,7 +52,7 @@ QStringList fontSizeChoices()
 
 QString fontSizePlaceholder()
 {
-    return tr("Velikost");
+    return QCoreApplication::translate("ElementDialog", "Velikost");
 }
 
 QString storedToEditText(const QString &stored)
@@ -98,27 +95,27 @@ bool isForbiddenWebAddress(const QString &url)
 
 QString forbiddenHostnameMessage()
 {
-    return tr("Hostname obsahuje nepovolené znaky (¬ nebo ;).");
+    return QCoreApplication::translate("ElementDialog", "Hostname obsahuje nepovolené znaky (¬ nebo ;).");
 }
 
 QString forbiddenIpMessage()
 {
-    return tr("IP adresa obsahuje nepovolené znaky (¬ nebo ;).");
+    return QCoreApplication::translate("ElementDialog", "IP adresa obsahuje nepovolené znaky (¬ nebo ;).");
 }
 
 QString forbiddenTextMessage()
 {
-    return tr("Text obsahuje nepovolené znaky (¬ nebo ;).");
+    return QCoreApplication::translate("ElementDialog", "Text obsahuje nepovolené znaky (¬ nebo ;).");
 }
 
 QString forbiddenWebAddressMessage()
 {
-    return tr("URL obsahuje nepovolené znaky (mezeru nebo ;).");
+    return QCoreApplication::translate("ElementDialog", "URL obsahuje nepovolené znaky (mezeru nebo ;).");
 }
 
 QString unknownKindMessage(const QString &kindName)
 {
-    return tr("„%1“ není typ prvku. Vyberte typ ze seznamu.").arg(kindName);
+    return QCoreApplication::translate("ElementDialog", "„%1“ není typ prvku. Vyberte typ ze seznamu.").arg(kindName);
 }
 
 QUrl browsableWebAddress(const QString &stored)
@@ -134,7 +131,8 @@ QUrl browsableWebAddress(const QString &stored)
 
 QString refusedWebAddressMessage(const QString &stored)
 {
-    return tr("Adresu %1 nelze otevřít v prohlížeči (jen http a https).").arg(stored);
+    return QCoreApplication::translate("ElementDialog", "Adresu %1 nelze otevřít v prohlížeči (jen http a https).")
+        .arg(stored);
 }
 
 std::optional<Element> applyElementDialogInput(const Element &record, const ElementDialogInput &input, QString *error)

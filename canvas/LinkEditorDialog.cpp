@@ -4,12 +4,14 @@
 #include "model/MapTables.h"
 
 #include <QComboBox>
+#include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 namespace velmora {
@@ -23,31 +25,30 @@ enum Column { OwnInterfaceColumn, KindColumn, OtherInterfaceColumn, OtherElement
 LinkEditorDialog::LinkEditorDialog(MapTables *tables, QWidget *parent) : QDialog(parent), m_tables(tables)
 {
     setObjectName(QStringLiteral("LinkEditorDialog"));
-    setWindowTitle(tr("Propoje", "Sform5title"));
     setMinimumSize(654, 100);
     resize(800, 449);
 
-    m_heading = new QLabel(tr("Prvek nemá hostname"), this);
+    m_heading = new QLabel(this);
     m_heading->setObjectName(QStringLiteral("heading"));
     QFont bold = m_heading->font();
     bold.setBold(true);
     m_heading->setFont(bold);
-    auto *saveButton = new QPushButton(tr("Uložit"), this);
-    saveButton->setObjectName(QStringLiteral("saveButton"));
-    saveButton->setAutoDefault(false);
-    connect(saveButton, &QPushButton::clicked, this, &LinkEditorDialog::save);
+    m_saveButton = new QPushButton(this);
+    m_saveButton->setObjectName(QStringLiteral("saveButton"));
+    m_saveButton->setAutoDefault(false);
+    connect(m_saveButton, &QPushButton::clicked, this, &LinkEditorDialog::save);
 
     auto *top = new QHBoxLayout;
     top->addWidget(m_heading, 1);
-    top->addWidget(saveButton);
+    top->addWidget(m_saveButton);
 
     m_rowsWidget = new QWidget;
     m_rowsLayout = new QGridLayout(m_rowsWidget);
     m_rowsLayout->setColumnStretch(OtherElementColumn, 1);
-    const QString headings[] = {tr("Lokální interface"), tr("Typ propoje"), tr("Vzdálený interface"),
-                                tr("Vzdálený prvek")};
-    for (int column = 0; column < 4; ++column)
-        m_rowsLayout->addWidget(new QLabel(headings[column], m_rowsWidget), 0, column);
+    for (int column = 0; column < 4; ++column) {
+        m_columnHeadings << new QLabel(m_rowsWidget);
+        m_rowsLayout->addWidget(m_columnHeadings.last(), 0, column);
+    }
     m_rowsLayout->setRowStretch(1, 1);
 
     m_scroll = new QScrollArea(this);
@@ -57,6 +58,36 @@ LinkEditorDialog::LinkEditorDialog(MapTables *tables, QWidget *parent) : QDialog
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(top);
     layout->addWidget(m_scroll, 1);
+    retranslateUi();
+}
+
+void LinkEditorDialog::retranslateUi()
+{
+    setWindowTitle(tr("Propoje", "Sform5title"));
+    m_heading->setText(m_editedHostname.isEmpty() ? tr("Prvek nemá hostname") : m_editedHostname);
+    m_saveButton->setText(tr("Uložit"));
+    const QString headings[] = {tr("Lokální interface"), tr("Typ propoje"), tr("Vzdálený interface"),
+                                tr("Vzdálený prvek")};
+    for (int column = 0; column < 4; ++column)
+        m_columnHeadings[column]->setText(headings[column]);
+    // The kind lists of the open rows hold names in the language they were built in.
+    for (int i = 0; i < m_rows.size(); ++i) {
+        auto *kind = m_rowsWidget->findChild<QComboBox *>(u'C' + QString::number(4 * i + 1));
+        if (!kind)
+            continue;
+        const QSignalBlocker blocker(kind);
+        kind->clear();
+        for (const LinkKindName &name : linkKindNames())
+            kind->addItem(name.name);
+        kind->setEditText(linkKindNameOf(m_rows[i].typ));
+    }
+}
+
+void LinkEditorDialog::changeEvent(QEvent *event)
+{
+    QDialog::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange)
+        retranslateUi();
 }
 
 bool LinkEditorDialog::openFor(const QString &jmeno)
@@ -66,7 +97,8 @@ bool LinkEditorDialog::openFor(const QString &jmeno)
         return false;
     m_editedName = jmeno;
     clearRows();
-    m_heading->setText(element->hostname.isEmpty() ? tr("Prvek nemá hostname") : element->hostname);
+    m_editedHostname = element->hostname;
+    m_heading->setText(m_editedHostname.isEmpty() ? tr("Prvek nemá hostname") : m_editedHostname);
     m_rows = linkRowsOf(*m_tables, element->id);
     for (int i = 0; i < m_rows.size(); ++i) {
         const std::optional<Element> other = m_tables->elementById(m_rows[i].otherId);

@@ -8,6 +8,7 @@
 class QGridLayout;
 class QLabel;
 class QLineEdit;
+class QPushButton;
 class QScrollArea;
 
 namespace velmora {
@@ -32,7 +33,11 @@ Q_SIGNALS:
     // "Uložit" wrote the links; the caller marks the document modified.
     void modified();
 
+protected:
+    void changeEvent(QEvent *event) override;
+
 private:
+    void retranslateUi();
     void clearRows();
     void addRowControls(int index, const LinkRow &row, const QString &otherHostname);
     void interfaceEdited(QLineEdit *edit, int index, bool own, const QString &text);
@@ -41,7 +46,10 @@ private:
     MapTables *m_tables;
     QString m_editedName;
     QList<LinkRow> m_rows;
+    QString m_editedHostname;
     QLabel *m_heading = nullptr;
+    QPushButton *m_saveButton = nullptr;
+    QList<QLabel *> m_columnHeadings;
     QScrollArea *m_scroll = nullptr;
     QWidget *m_rowsWidget = nullptr;
     QGridLayout *m_rowsLayout = nullptr;

@@ -13,11 +13,6 @@ namespace velmora {
 
 namespace {
 
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("PictureExport", text);
-}
-
 const char *writerFormat(PictureFormat format)
 {
     switch (format) {
@@ -87,7 +82,7 @@ QImage composeExportPicture(const QImage &visibleMap, const QString &webAddress,
     QImage picture = visibleMap.convertToFormat(QImage::Format_RGB32);
     if (picture.isNull())
         return picture;
-    const QString heading = tr("Export z Velmora");
+    const QString heading = QCoreApplication::translate("PictureExport", "Export z Velmora");
     QPainter painter(&picture);
     painter.setFont(font);
     painter.setPen(Qt::black);
@@ -112,21 +107,25 @@ bool writeExportPicture(const QImage &picture, const PictureExportTarget &target
                 return true;
             reason = fileErrorReason(file.error(), file.errorString());
         } else {
-            reason = file.error() != QFileDevice::NoError ? fileErrorReason(file.error(), file.errorString())
-                                                          : tr("obrázek nelze zakódovat");
+            reason = file.error() != QFileDevice::NoError
+                         ? fileErrorReason(file.error(), file.errorString())
+                         : QCoreApplication::translate("PictureExport", "obrázek nelze zakódovat");
             file.cancelWriting();
         }
     } else {
         reason = fileErrorReason(file.error(), file.errorString());
     }
     if (error)
-        *error = tr("Obrázek nelze uložit do souboru %1: %2").arg(target.path, reason);
+        *error = QCoreApplication::translate("PictureExport", "Obrázek nelze uložit do souboru %1: %2")
+                     .arg(target.path, reason);
     return false;
 }
 
 QString unknownPictureTypeMessage(const QString &fileName)
 {
-    return tr("Soubor %1 nelze uložit: obrázek lze uložit jen jako .jpg, .bmp nebo .png.").arg(fileName);
+    return QCoreApplication::translate("PictureExport",
+                                       "Soubor %1 nelze uložit: obrázek lze uložit jen jako .jpg, .bmp nebo .png.")
+        .arg(fileName);
 }
 
 } // namespace velmora

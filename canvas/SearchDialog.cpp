@@ -3,6 +3,7 @@
 #include "canvas/SearchDialogMatch.h"
 #include "model/MapTables.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -22,37 +23,52 @@ constexpr int JmenoRole = Qt::UserRole;
 SearchDialog::SearchDialog(MapTables *tables, QWidget *parent) : QDialog(parent), m_tables(tables)
 {
     setObjectName(QStringLiteral("SearchDialog"));
-    setWindowTitle(tr("Hledat", "Sform7title"));
     resize(356, 305);
 
     m_searchEdit = new QLineEdit(this);
     m_searchEdit->setObjectName(QStringLiteral("searchEdit"));
-    auto *searchButton = new QPushButton(tr("Hledat"), this);
-    searchButton->setObjectName(QStringLiteral("searchButton"));
-    searchButton->setDefault(true);
-    auto *heading = new QLabel(tr("Nalezeno"), this);
-    QFont bold = heading->font();
+    m_searchButton = new QPushButton(this);
+    m_searchButton->setObjectName(QStringLiteral("searchButton"));
+    m_searchButton->setDefault(true);
+    m_heading = new QLabel(this);
+    QFont bold = m_heading->font();
     bold.setBold(true);
-    heading->setFont(bold);
+    m_heading->setFont(bold);
     m_results = new QListWidget(this);
     m_results->setObjectName(QStringLiteral("results"));
-    auto *pickButton = new QPushButton(tr("Vybraný označit"), this);
-    pickButton->setObjectName(QStringLiteral("pickButton"));
-    pickButton->setAutoDefault(false);
+    m_pickButton = new QPushButton(this);
+    m_pickButton->setObjectName(QStringLiteral("pickButton"));
+    m_pickButton->setAutoDefault(false);
 
     auto *top = new QHBoxLayout;
     top->addWidget(m_searchEdit, 1);
-    top->addWidget(searchButton);
+    top->addWidget(m_searchButton);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(top);
-    layout->addWidget(heading);
+    layout->addWidget(m_heading);
     layout->addWidget(m_results, 1);
-    layout->addWidget(pickButton);
+    layout->addWidget(m_pickButton);
+    retranslateUi();
 
-    connect(searchButton, &QPushButton::clicked, this, &SearchDialog::search);
+    connect(m_searchButton, &QPushButton::clicked, this, &SearchDialog::search);
     connect(m_results, &QListWidget::itemClicked, this, &SearchDialog::itemClicked);
     connect(m_results, &QListWidget::itemChanged, this, &SearchDialog::itemChanged);
-    connect(pickButton, &QPushButton::clicked, this, &SearchDialog::pick);
+    connect(m_pickButton, &QPushButton::clicked, this, &SearchDialog::pick);
+}
+
+void SearchDialog::retranslateUi()
+{
+    setWindowTitle(tr("Hledat", "Sform7title"));
+    m_searchButton->setText(tr("Hledat"));
+    m_heading->setText(tr("Nalezeno"));
+    m_pickButton->setText(tr("Vybraný označit"));
+}
+
+void SearchDialog::changeEvent(QEvent *event)
+{
+    QDialog::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange)
+        retranslateUi();
 }
 
 void SearchDialog::start()

@@ -2,9 +2,11 @@
 
 #include <QDialog>
 
+class QLabel;
 class QLineEdit;
 class QListWidget;
 class QListWidgetItem;
+class QPushButton;
 
 namespace velmora {
 
@@ -28,7 +30,11 @@ Q_SIGNALS:
     // "Vybraný označit" with a checked item: the element to select.
     void elementPicked(const QString &jmeno);
 
+protected:
+    void changeEvent(QEvent *event) override;
+
 private:
+    void retranslateUi();
     void search();
     void itemClicked(QListWidgetItem *item);
     void itemChanged(QListWidgetItem *item);
@@ -38,6 +44,9 @@ private:
     QString m_foundName;
     QLineEdit *m_searchEdit = nullptr;
     QListWidget *m_results = nullptr;
+    QPushButton *m_searchButton = nullptr;
+    QLabel *m_heading = nullptr;
+    QPushButton *m_pickButton = nullptr;
     bool m_checking = false;
 };
 

@@ -9,11 +9,6 @@ namespace velmora {
 
 namespace {
 
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("FileErrorReason", text);
-}
-
 struct KnownCause
 {
     int code;
@@ -47,30 +42,30 @@ QString fileErrorReason(QFileDevice::FileError error, const QString &systemText)
     for (const KnownCause &cause : KnownCauses) {
         const QString known = QString::fromLocal8Bit(std::strerror(cause.code));
         if (!known.isEmpty() && systemText.contains(known, Qt::CaseInsensitive))
-            return tr(cause.reason);
+            return QCoreApplication::translate("FileErrorReason", cause.reason);
     }
     // Qt's own texts for the cases it detects before asking the system.
     if (systemText.contains(QLatin1String("is a directory"), Qt::CaseInsensitive))
-        return tr("na tomto místě je složka");
+        return QCoreApplication::translate("FileErrorReason", "na tomto místě je složka");
     if (systemText.contains(QLatin1String("not writable"), Qt::CaseInsensitive))
-        return tr("soubor je chráněn proti zápisu");
+        return QCoreApplication::translate("FileErrorReason", "soubor je chráněn proti zápisu");
     switch (error) {
     case QFileDevice::ReadError:
-        return tr("chyba při čtení");
+        return QCoreApplication::translate("FileErrorReason", "chyba při čtení");
     case QFileDevice::WriteError:
-        return tr("chyba při zápisu");
+        return QCoreApplication::translate("FileErrorReason", "chyba při zápisu");
     case QFileDevice::ResourceError:
-        return tr("nedostatek místa na disku nebo paměti");
+        return QCoreApplication::translate("FileErrorReason", "nedostatek místa na disku nebo paměti");
     case QFileDevice::PermissionsError:
-        return tr("chybí oprávnění");
+        return QCoreApplication::translate("FileErrorReason", "chybí oprávnění");
     case QFileDevice::RenameError:
     case QFileDevice::RemoveError:
     case QFileDevice::CopyError:
-        return tr("soubor nelze nahradit");
+        return QCoreApplication::translate("FileErrorReason", "soubor nelze nahradit");
     default:
         break;
     }
-    return tr("soubor nelze otevřít");
+    return QCoreApplication::translate("FileErrorReason", "soubor nelze otevřít");
 }
 
 } // namespace velmora

@@ -52,14 +52,9 @@ enum Column : int {
     ColTypPropoje,
 };
 
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("MapFile", text);
-}
-
 QString tooLargeReason()
 {
-    return tr("soubor je větší než 512 MB, takže nemůže být mapou");
+    return QCoreApplication::translate("MapFile", "soubor je větší než 512 MB, takže nemůže být mapou");
 }
 
 void appendNumber(QByteArray &out, int value)
@@ -193,9 +188,12 @@ struct Parser
         const QString name = QString::fromLatin1(ColumnNames[column - 1]);
         if (value.isEmpty())
             return stop(line, column,
-                        tr("na řádku %1 ve sloupci %2 (%3) chybí celé číslo").arg(line).arg(column).arg(name));
+                        QCoreApplication::translate("MapFile", "na řádku %1 ve sloupci %2 (%3) chybí celé číslo")
+                            .arg(line)
+                            .arg(column)
+                            .arg(name));
         return stop(line, column,
-                    tr("na řádku %1 ve sloupci %2 (%3) je „%4“ místo celého čísla")
+                    QCoreApplication::translate("MapFile", "na řádku %1 ve sloupci %2 (%3) je „%4“ místo celého čísla")
                         .arg(line)
                         .arg(column)
                         .arg(name, shortened(value)));
@@ -233,13 +231,19 @@ struct Parser
 
         // ID and Jmeno identify an element everywhere, so a repeated one cannot be taken in.
         if (ids.contains(e.id))
-            return stop(line, ColId,
-                        tr("na řádku %1 ve sloupci 1 (ID) je ID %2, které už má jiný prvek").arg(line).arg(e.id));
+            return stop(
+                line, ColId,
+                QCoreApplication::translate("MapFile", "na řádku %1 ve sloupci 1 (ID) je ID %2, které už má jiný prvek")
+                    .arg(line)
+                    .arg(e.id));
         if (e.jmeno.isEmpty())
-            return stop(line, ColJmeno, tr("na řádku %1 ve sloupci 2 (Jmeno) chybí jméno prvku").arg(line));
+            return stop(
+                line, ColJmeno,
+                QCoreApplication::translate("MapFile", "na řádku %1 ve sloupci 2 (Jmeno) chybí jméno prvku").arg(line));
         if (names.contains(e.jmeno))
             return stop(line, ColJmeno,
-                        tr("na řádku %1 ve sloupci 2 (Jmeno) je jméno „%2“, které už má jiný prvek")
+                        QCoreApplication::translate(
+                            "MapFile", "na řádku %1 ve sloupci 2 (Jmeno) je jméno „%2“, které už má jiný prvek")
                             .arg(line)
                             .arg(shortened(reader.column(ColJmeno))));
         ids.insert(e.id);
@@ -439,7 +443,9 @@ bool saveMapFile(const MapTables &tables, const QString &path, QString *error)
     // A map that cannot be read whole is never written: the old file stays.
     if (!tables.readMap(elements, links, &storeError)) {
         if (error)
-            *error = tr("Mapu nelze uložit do souboru „%1“: tabulky mapy nelze přečíst.").arg(shownPath);
+            *error =
+                QCoreApplication::translate("MapFile", "Mapu nelze uložit do souboru „%1“: tabulky mapy nelze přečíst.")
+                    .arg(shownPath);
         return false;
     }
     const QByteArray content = formatMapFile(elements, links);
@@ -448,7 +454,7 @@ bool saveMapFile(const MapTables &tables, const QString &path, QString *error)
     QSaveFile file(path);
     auto fail = [&] {
         if (error)
-            *error = tr("Mapu nelze uložit do souboru „%1“: %2.")
+            *error = QCoreApplication::translate("MapFile", "Mapu nelze uložit do souboru „%1“: %2.")
                          .arg(shownPath, fileErrorReason(file.error(), file.errorString()));
         file.cancelWriting();
         return false;
@@ -468,13 +474,14 @@ MapLoadResult loadMapFile(MapTables &tables, const QString &path)
     const QString shownPath = QDir::toNativeSeparators(path);
     auto refuse = [&](MapLoadResult::Status status, const QString &reason) {
         result.status = status;
-        result.message = tr("Mapu ze souboru „%1“ nelze otevřít: %2.").arg(shownPath, reason);
+        result.message =
+            QCoreApplication::translate("MapFile", "Mapu ze souboru „%1“ nelze otevřít: %2.").arg(shownPath, reason);
         return result;
     };
     const QFileInfo info(path);
     if (!info.exists() || info.isDir()) {
         result.status = MapLoadResult::FileMissing;
-        result.message = tr("Soubor nelze otevřít.");
+        result.message = QCoreApplication::translate("MapFile", "Soubor nelze otevřít.");
         return result;
     }
     if (info.size() > MaxFileSize)
@@ -499,7 +506,8 @@ MapLoadResult loadMapFile(MapTables &tables, const QString &path)
     }
     QString storeError;
     if (!tables.replaceAll(parsed.elements, parsed.links, &storeError))
-        return refuse(MapLoadResult::StoreFailed, tr("mapu nelze zapsat do pracovních tabulek"));
+        return refuse(MapLoadResult::StoreFailed,
+                      QCoreApplication::translate("MapFile", "mapu nelze zapsat do pracovních tabulek"));
     result.status = MapLoadResult::Loaded;
     result.elementCount = int(parsed.elements.size());
     result.linkCount = int(parsed.links.size());

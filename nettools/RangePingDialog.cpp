@@ -8,6 +8,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -23,37 +24,36 @@ namespace velmora {
 RangePingDialog::RangePingDialog(IcmpProber *prober, MapTables *tables, QWidget *parent)
     : QDialog(parent), m_prober(prober), m_tables(tables), m_sweep(new RangeSweep(prober, this))
 {
-    setWindowTitle(tr("Ping rozsahu"));
     setModal(true);
     resize(532, 712);
 
     auto *addressRow = new QHBoxLayout;
-    addressRow->addWidget(new QLabel(tr("IP"), this));
+    m_addressLabel = new QLabel(this);
+    addressRow->addWidget(m_addressLabel);
     for (QSpinBox *&box : m_octets) {
         box = new QSpinBox(this);
         box->setRange(0, 255);
         addressRow->addWidget(box);
     }
     m_mask = new QComboBox(this);
-    m_mask->setPlaceholderText(tr("Maska"));
     for (int prefix = 32; prefix >= 16; --prefix)
         m_mask->addItem(QStringLiteral("/") + QString::number(prefix));
     m_mask->setCurrentIndex(-1);
     addressRow->addWidget(m_mask);
-    m_ping = new QPushButton(tr("Ping"), this);
+    m_ping = new QPushButton(this);
     addressRow->addWidget(m_ping);
 
     m_progress = new QProgressBar(this);
     m_progress->setValue(0);
     m_hosts = new QListWidget(this);
-    m_tickAll = new QCheckBox(tr("Označit vše"), this);
+    m_tickAll = new QCheckBox(this);
 
     auto *addRow = new QHBoxLayout;
-    m_add = new QPushButton(tr("Přidat označené jako"), this);
+    m_add = new QPushButton(this);
     m_kind = new QComboBox(this);
     addRow->addWidget(m_add);
     addRow->addWidget(m_kind, 1);
-    m_close = new QPushButton(tr("Zavřít a zobrazit"), this);
+    m_close = new QPushButton(this);
 
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(addressRow);
@@ -63,7 +63,7 @@ RangePingDialog::RangePingDialog(IcmpProber *prober, MapTables *tables, QWidget 
     layout->addLayout(addRow);
     layout->addWidget(m_close);
 
-    refillKinds();
+    retranslateUi();
 
     connect(m_ping, &QPushButton::clicked, this, &RangePingDialog::pingOrStop);
     connect(m_tickAll, &QCheckBox::stateChanged, this, &RangePingDialog::tickAllChanged);
@@ -93,6 +93,29 @@ RangePingDialog::RangePingDialog(IcmpProber *prober, MapTables *tables, QWidget 
         box->setAttribute(Qt::WA_DeleteOnClose);
         box->open();
     });
+}
+
+void RangePingDialog::retranslateUi()
+{
+    setWindowTitle(tr("Ping rozsahu", "Sform6title"));
+    m_addressLabel->setText(tr("IP"));
+    m_mask->setPlaceholderText(tr("Maska"));
+    showRunningState();
+    m_tickAll->setText(m_allTicked ? tr("Odznačit vše") : tr("Označit vše", "Sform6selectall"));
+    m_add->setText(tr("Přidat označené jako"));
+    m_close->setText(tr("Zavřít a zobrazit"));
+    // The chosen kind stays chosen under its new name.
+    const QVariant chosen = m_kind->currentData();
+    refillKinds();
+    if (chosen.isValid())
+        m_kind->setCurrentIndex(m_kind->findData(chosen));
+}
+
+void RangePingDialog::changeEvent(QEvent *event)
+{
+    QDialog::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange)
+        retranslateUi();
 }
 
 void RangePingDialog::flushFound()
@@ -141,7 +164,7 @@ void RangePingDialog::showEvent(QShowEvent *event)
         const QSignalBlocker blocker(m_tickAll);
         m_tickAll->setChecked(false);
     }
-    m_tickAll->setText(tr("Označit vše"));
+    m_tickAll->setText(tr("Označit vše", "Sform6selectall"));
     for (int row = 0; row < m_hosts->count(); ++row)
         m_hosts->item(row)->setCheckState(Qt::Unchecked);
     refillKinds();
@@ -197,7 +220,7 @@ void RangePingDialog::tickAllChanged()
     for (int row = 0; row < m_hosts->count(); ++row)
         m_hosts->item(row)->setCheckState(state);
     m_allTicked = !m_allTicked;
-    m_tickAll->setText(m_allTicked ? tr("Odznačit vše") : tr("Označit vše"));
+    m_tickAll->setText(m_allTicked ? tr("Odznačit vše") : tr("Označit vše", "Sform6selectall"));
 }
 
 void RangePingDialog::addTicked()

@@ -49,8 +49,10 @@ Q_SIGNALS:
 protected:
     void showEvent(QShowEvent *event) override;
     void done(int result) override;
+    void changeEvent(QEvent *event) override;
 
 private:
+    void retranslateUi();
     void pingOrStop();
     void showRunningState();
     void tickAllChanged();
@@ -65,6 +67,7 @@ private:
     MapTables *m_tables;
     RangeSweep *m_sweep;
     QSpinBox *m_octets[4] = {};
+    QLabel *m_addressLabel = nullptr;
     QComboBox *m_mask = nullptr;
     QPushButton *m_ping = nullptr;
     QProgressBar *m_progress = nullptr;

@@ -30,6 +30,7 @@ void DocumentState::clearModified()
 void DocumentState::setFile(const QString &path)
 {
     m_currentFileName = path;
+    m_untitledSource = nullptr;
     m_baseTitle = QStringLiteral("Velmora2 - ") + QFileInfo(path).fileName();
     clearModified();
 }
@@ -42,16 +43,26 @@ void DocumentState::setCurrentFileName(const QString &path)
 void DocumentState::startNewMap()
 {
     m_currentFileName = NoFile;
-    m_baseTitle = tr("Velmora2 - nová mapa");
+    m_untitledSource = QT_TR_NOOP("Velmora2 - nová mapa");
+    m_baseTitle = tr(m_untitledSource);
     clearModified();
 }
 
 void DocumentState::startRecoveredMap()
 {
     m_currentFileName = NoFile;
-    m_baseTitle = tr("Velmora2 - obnovená mapa");
+    m_untitledSource = QT_TR_NOOP("Velmora2 - obnovená mapa");
+    m_baseTitle = tr(m_untitledSource);
     m_modified = false;
     markModified();
+}
+
+void DocumentState::retranslate()
+{
+    if (!m_untitledSource)
+        return;
+    m_baseTitle = tr(m_untitledSource);
+    emitTitle();
 }
 
 void DocumentState::emitTitle()

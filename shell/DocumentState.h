@@ -28,6 +28,8 @@ public:
     void startNewMap();
     // The map came back from the tables of a run that ended without closing: untitled and not yet saved.
     void startRecoveredMap();
+    // The language changed: an untitled map's title follows it.
+    void retranslate();
 
 Q_SIGNALS:
     void titleChanged(const QString &title);
@@ -39,6 +41,7 @@ private:
     QString m_baseTitle = QStringLiteral("Velmora2");
     bool m_modified = false;
     bool m_starShown = false;
+    const char *m_untitledSource = nullptr; // source text of an untitled map's title
 };
 
 } // namespace velmora

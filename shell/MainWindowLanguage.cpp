@@ -2,6 +2,7 @@
 #include "shell/MainWindow.h"
 
 #include "canvas/MapView.h"
+#include "shell/DocumentState.h"
 #include "shell/LanguageCatalogue.h"
 
 #include <QAction>
@@ -92,8 +93,10 @@ void MainWindow::switchLanguage(const QString &languageCode)
 void MainWindow::changeEvent(QEvent *event)
 {
     QMainWindow::changeEvent(event);
-    if (event->type() == QEvent::LanguageChange)
+    if (event->type() == QEvent::LanguageChange) {
         retranslateMenus();
+        m_document->retranslate();
+    }
 }
 
 } // namespace velmora

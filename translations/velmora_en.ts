@@ -2,78 +2,7 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en_US">
 <context>
-    <name>ElementLinkSummary</name>
-    <message>
-        <source>Nevyplněný hostname...</source>
-        <translation>Host name not filled in...</translation>
-    </message>
-</context>
-<context>
-    <name>LinkEditorDialog</name>
-    <message>
-        <source>Metalika</source>
-        <translation>Copper</translation>
-    </message>
-    <message>
-        <source>Optika</source>
-        <translation>Fibre</translation>
-    </message>
-    <message>
-        <source>Bezdrát</source>
-        <translation>Wireless</translation>
-    </message>
-    <message>
-        <source>EtherChannel</source>
-        <translation>EtherChannel</translation>
-    </message>
-    <message>
-        <source>Nepovolene znaky (mezera a pomlčka)...</source>
-        <translation>Characters not allowed (space and dash)...</translation>
-    </message>
-</context>
-<context>
-    <name>LinkEditorToggle</name>
-    <message>
-        <source>Kliknuto 2x na stejný prvek...</source>
-        <translation>The same element was clicked twice...</translation>
-    </message>
-</context>
-<context>
-    <name>SafeUnzip</name>
-    <message>
-        <source>Archiv nelze otevřít: %1</source>
-        <translation>The archive cannot be opened: %1</translation>
-    </message>
-    <message>
-        <source>Archiv obsahuje nepovolenou položku: %1</source>
-        <translation>The archive holds an entry that is not allowed: %1</translation>
-    </message>
-    <message>
-        <source>Archiv je poškozený: %1</source>
-        <translation>The archive is damaged: %1</translation>
-    </message>
-    <message>
-        <source>Složku %1 nelze vytvořit.</source>
-        <translation>The folder %1 cannot be created.</translation>
-    </message>
-    <message>
-        <source>Soubor %1 nelze rozbalit: %2</source>
-        <translation>The file %1 cannot be unpacked: %2</translation>
-    </message>
-</context>
-<context>
-    <name>UserPrompts</name>
-    <message>
-        <source>Ano</source>
-        <translation>Yes</translation>
-    </message>
-    <message>
-        <source>Ne</source>
-        <translation>No</translation>
-    </message>
-</context>
-<context>
-    <name>velmora</name>
+    <name>ElementDialog</name>
     <message>
         <source>Router</source>
         <translation>Router</translation>
@@ -131,16 +60,228 @@
         <translation>Size</translation>
     </message>
     <message>
-        <source>Nepovolene znaky v hostname nebo IP (¬ a ;)...</source>
-        <translation>Characters not allowed in the host name or IP (¬ and ;)...</translation>
-    </message>
-    <message>
         <source>Adresu %1 nelze otevřít v prohlížeči (jen http a https).</source>
         <translation>The address %1 cannot be opened in the browser (http and https only).</translation>
     </message>
     <message>
+        <source>Hostname obsahuje nepovolené znaky (¬ nebo ;).</source>
+        <translation>The host name contains characters that are not allowed (¬ or ;).</translation>
+    </message>
+    <message>
+        <source>IP adresa obsahuje nepovolené znaky (¬ nebo ;).</source>
+        <translation>The IP address contains characters that are not allowed (¬ or ;).</translation>
+    </message>
+    <message>
+        <source>Text obsahuje nepovolené znaky (¬ nebo ;).</source>
+        <translation>The text contains characters that are not allowed (¬ or ;).</translation>
+    </message>
+    <message>
+        <source>URL obsahuje nepovolené znaky (mezeru nebo ;).</source>
+        <translation>The URL contains characters that are not allowed (a space or ;).</translation>
+    </message>
+    <message>
+        <source>„%1“ není typ prvku. Vyberte typ ze seznamu.</source>
+        <translation>“%1” is not an element kind. Choose a kind from the list.</translation>
+    </message>
+</context>
+<context>
+    <name>ElementLinkSummary</name>
+    <message>
+        <source>Nevyplněný hostname...</source>
+        <translation>Host name not filled in...</translation>
+    </message>
+</context>
+<context>
+    <name>FileErrorReason</name>
+    <message>
+        <source>soubor nebo složka neexistuje</source>
+        <translation>the file or folder does not exist</translation>
+    </message>
+    <message>
+        <source>část cesty není složka</source>
+        <translation>a part of the path is not a folder</translation>
+    </message>
+    <message>
+        <source>na tomto místě je složka</source>
+        <translation>there is a folder at this place</translation>
+    </message>
+    <message>
+        <source>chybí oprávnění</source>
+        <translation>permission is missing</translation>
+    </message>
+    <message>
+        <source>operace není povolena</source>
+        <translation>the operation is not permitted</translation>
+    </message>
+    <message>
+        <source>disk je jen pro čtení</source>
+        <translation>the disk is read-only</translation>
+    </message>
+    <message>
+        <source>na disku není místo</source>
+        <translation>there is no space left on the disk</translation>
+    </message>
+    <message>
+        <source>byla překročena kvóta disku</source>
+        <translation>the disk quota has been exceeded</translation>
+    </message>
+    <message>
+        <source>soubor je příliš velký</source>
+        <translation>the file is too large</translation>
+    </message>
+    <message>
+        <source>chyba při čtení nebo zápisu na disk</source>
+        <translation>an error occurred while reading from or writing to the disk</translation>
+    </message>
+    <message>
+        <source>název souboru je příliš dlouhý</source>
+        <translation>the file name is too long</translation>
+    </message>
+    <message>
+        <source>soubor používá jiný program</source>
+        <translation>another program is using the file</translation>
+    </message>
+    <message>
+        <source>je otevřeno příliš mnoho souborů</source>
+        <translation>too many files are open</translation>
+    </message>
+    <message>
+        <source>cesta obsahuje smyčku odkazů</source>
+        <translation>the path contains a loop of links</translation>
+    </message>
+    <message>
+        <source>soubor je chráněn proti zápisu</source>
+        <translation>the file is write-protected</translation>
+    </message>
+    <message>
+        <source>chyba při čtení</source>
+        <translation>read error</translation>
+    </message>
+    <message>
+        <source>chyba při zápisu</source>
+        <translation>write error</translation>
+    </message>
+    <message>
+        <source>nedostatek místa na disku nebo paměti</source>
+        <translation>not enough disk space or memory</translation>
+    </message>
+    <message>
+        <source>soubor nelze nahradit</source>
+        <translation>the file cannot be replaced</translation>
+    </message>
+    <message>
+        <source>soubor nelze otevřít</source>
+        <translation>the file cannot be opened</translation>
+    </message>
+</context>
+<context>
+    <name>LinkEditorDialog</name>
+    <message>
+        <source>Metalika</source>
+        <translation>Copper</translation>
+    </message>
+    <message>
+        <source>Optika</source>
+        <translation>Fibre</translation>
+    </message>
+    <message>
+        <source>Bezdrát</source>
+        <translation>Wireless</translation>
+    </message>
+    <message>
+        <source>EtherChannel</source>
+        <translation>EtherChannel</translation>
+    </message>
+    <message>
+        <source>Nepovolene znaky (mezera a pomlčka)...</source>
+        <translation>Characters not allowed (space and dash)...</translation>
+    </message>
+</context>
+<context>
+    <name>LinkEditorToggle</name>
+    <message>
+        <source>Kliknuto 2x na stejný prvek...</source>
+        <translation>The same element was clicked twice...</translation>
+    </message>
+</context>
+<context>
+    <name>MapFile</name>
+    <message>
+        <source>soubor je větší než 512 MB, takže nemůže být mapou</source>
+        <translation>the file is larger than 512 MB, so it cannot be a map</translation>
+    </message>
+    <message>
+        <source>na řádku %1 ve sloupci %2 (%3) chybí celé číslo</source>
+        <translation>on line %1 in column %2 (%3) a whole number is missing</translation>
+    </message>
+    <message>
+        <source>na řádku %1 ve sloupci %2 (%3) je „%4“ místo celého čísla</source>
+        <translation>on line %1 in column %2 (%3) there is “%4” instead of a whole number</translation>
+    </message>
+    <message>
+        <source>na řádku %1 ve sloupci 1 (ID) je ID %2, které už má jiný prvek</source>
+        <translation>on line %1 in column 1 (ID) there is the ID %2, which another element already has</translation>
+    </message>
+    <message>
+        <source>na řádku %1 ve sloupci 2 (Jmeno) chybí jméno prvku</source>
+        <translation>on line %1 in column 2 (Jmeno) the element&apos;s name is missing</translation>
+    </message>
+    <message>
+        <source>na řádku %1 ve sloupci 2 (Jmeno) je jméno „%2“, které už má jiný prvek</source>
+        <translation>on line %1 in column 2 (Jmeno) there is the name “%2”, which another element already has</translation>
+    </message>
+    <message>
+        <source>Mapu nelze uložit do souboru „%1“: tabulky mapy nelze přečíst.</source>
+        <translation>The map cannot be saved to the file “%1”: the map&apos;s tables cannot be read.</translation>
+    </message>
+    <message>
+        <source>Mapu nelze uložit do souboru „%1“: %2.</source>
+        <translation>The map cannot be saved to the file “%1”: %2.</translation>
+    </message>
+    <message>
+        <source>Mapu ze souboru „%1“ nelze otevřít: %2.</source>
+        <translation>The map from the file “%1” cannot be opened: %2.</translation>
+    </message>
+    <message>
+        <source>Soubor nelze otevřít.</source>
+        <translation>The file cannot be opened.</translation>
+    </message>
+    <message>
+        <source>mapu nelze zapsat do pracovních tabulek</source>
+        <translation>the map cannot be written to the working tables</translation>
+    </message>
+</context>
+<context>
+    <name>MapTables</name>
+    <message>
+        <source>Mapa je plná: všech 31 999 čísel prvků je obsazeno, další prvek už nelze přidat.</source>
+        <translation>The map is full: all 31,999 element numbers are taken, no further element can be added.</translation>
+    </message>
+</context>
+<context>
+    <name>PasswordVault</name>
+    <message>
+        <source>Hlavní heslo nelze zpracovat (chybí paměť nebo knihovna libsodium).</source>
+        <translation>The master password cannot be processed (memory or the libsodium library is missing).</translation>
+    </message>
+    <message>
+        <source>Je třeba něco vyplnit</source>
+        <translation>Something has to be filled in</translation>
+    </message>
+    <message>
+        <source>Název účtu nesmí obsahovat znaky „[“ a „]“ a žádný údaj nesmí obsahovat konec řádku.</source>
+        <translation>The account name must not contain the characters “[” and “]”, and no entry may contain a line break.</translation>
+    </message>
+</context>
+<context>
+    <name>PictureExport</name>
+    <message>
         <source>Export z Velmora</source>
         <translation>Export from Velmora</translation>
+    </message>
+    <message>
+        <source>obrázek nelze zakódovat</source>
+        <translation>the picture cannot be encoded</translation>
     </message>
     <message>
         <source>Obrázek nelze uložit do souboru %1: %2</source>
@@ -150,25 +291,132 @@
         <source>Soubor %1 nelze uložit: obrázek lze uložit jen jako .jpg, .bmp nebo .png.</source>
         <translation>The file %1 cannot be saved: a picture can only be saved as .jpg, .bmp or .png.</translation>
     </message>
+</context>
+<context>
+    <name>RemoteAnswerNotice</name>
     <message>
-        <source>Soubor „%1“ nelze uložit: %2</source>
-        <translation>The file “%1” cannot be saved: %2</translation>
+        <source>„%1“ není IP adresa ani název hostitele, příkaz proto nebyl odeslán.</source>
+        <translation>“%1” is neither an IP address nor a host name, so the command was not sent.</translation>
     </message>
     <message>
-        <source>Soubor nelze otevřít.</source>
-        <translation>The file cannot be opened.</translation>
+        <source>Klíč SSH zařízení %1 se změnil a neodpovídá klíči, který si PuTTY uložil. Může to znamenat, že se mezi vás a zařízení někdo vložil, proto se program nepřipojil.
+
+Ověřte u správce zařízení, že nový klíč je správný. Teprve potom odstraňte starý klíč: smažte řádek obsahující „:%1“ ze souboru ~/.putty/sshhostkeys (nebo se k zařízení jednou připojte programem PuTTY a změnu klíče potvrďte).</source>
+        <translation>The SSH key of the device %1 has changed and does not match the key that PuTTY stored. This may mean that someone has placed themselves between you and the device, so the program did not connect.
+
+Check with the device&apos;s administrator that the new key is correct. Only then remove the old key: delete the line containing “:%1” from the file ~/.putty/sshhostkeys (or connect to the device once with PuTTY and confirm the key change).</translation>
     </message>
     <message>
-        <source>Soubor „%1“ je příliš velký na to, aby byl mapou.</source>
-        <translation>The file “%1” is too large to be a map.</translation>
+        <source>Program plink nelze spustit: ve složce programu chybí „ext/plink“ a plink není ani v PATH.</source>
+        <translation>The program plink cannot be started: “ext/plink” is missing from the program folder and plink is not in the PATH either.</translation>
     </message>
     <message>
-        <source>Soubor „%1“ nelze přečíst: %2</source>
-        <translation>The file “%1” cannot be read: %2</translation>
+        <source>Zařízení %1 neodpovědělo celé v časovém limitu; jeho odpověď je neúplná.</source>
+        <translation>The device %1 did not answer in full within the time limit; its answer is incomplete.</translation>
+    </message>
+</context>
+<context>
+    <name>SafeUnzip</name>
+    <message>
+        <source>Archiv nelze otevřít: %1</source>
+        <translation>The archive cannot be opened: %1</translation>
     </message>
     <message>
-        <source>Mapu ze souboru „%1“ nelze uložit do tabulek: %2</source>
-        <translation>The map from the file “%1” cannot be stored in the tables: %2</translation>
+        <source>Archiv obsahuje nepovolenou položku: %1</source>
+        <translation>The archive holds an entry that is not allowed: %1</translation>
+    </message>
+    <message>
+        <source>Archiv je poškozený: %1</source>
+        <translation>The archive is damaged: %1</translation>
+    </message>
+    <message>
+        <source>Složku %1 nelze vytvořit.</source>
+        <translation>The folder %1 cannot be created.</translation>
+    </message>
+    <message>
+        <source>Soubor %1 nelze rozbalit: %2</source>
+        <translation>The file %1 cannot be unpacked: %2</translation>
+    </message>
+</context>
+<context>
+    <name>TraceRoute</name>
+    <message>
+        <source>Název hostu nelze přeložit na adresu.</source>
+        <translation>The host name cannot be resolved to an address.</translation>
+    </message>
+    <message>
+        <source>Trasu odmítl už tento počítač: %1.</source>
+        <translation>This computer itself refused the route: %1.</translation>
+    </message>
+    <message>
+        <source>Cíl je nedosažitelný: %1 hlásí, že k hostu nevede cesta.</source>
+        <translation>The destination is unreachable: %1 reports that there is no route to the host.</translation>
+    </message>
+</context>
+<context>
+    <name>UserPrompts</name>
+    <message>
+        <source>Ano</source>
+        <translation>Yes</translation>
+    </message>
+    <message>
+        <source>Ne</source>
+        <translation>No</translation>
+    </message>
+    <message>
+        <source>Uložit</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>Chcete uložit změny?</source>
+        <translation>Do you want to save the changes?</translation>
+    </message>
+    <message>
+        <source>Zrušit</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>velmora::CdpWindow</name>
+    <message>
+        <source>CDP</source>
+        <comment>Sform9title</comment>
+        <translation>CDP</translation>
+    </message>
+    <message>
+        <source>Prvek</source>
+        <translation>Element</translation>
+    </message>
+    <message>
+        <source>Propoje</source>
+        <translation>Links</translation>
+    </message>
+    <message>
+        <source>Návrhy</source>
+        <translation>Proposals</translation>
+    </message>
+    <message>
+        <source>Označené návrhy akceptovat</source>
+        <translation>Accept the ticked proposals</translation>
+    </message>
+    <message>
+        <source>Čtu sousedy z %1…</source>
+        <translation>Reading the neighbours of %1…</translation>
+    </message>
+    <message>
+        <source>Nic nenalezeno nebo se nedá na prvek připojit.</source>
+        <translation>Nothing found, or the element cannot be connected to.</translation>
+    </message>
+</context>
+<context>
+    <name>velmora::CredentialBoxes</name>
+    <message>
+        <source>Připojit</source>
+        <translation>Connect</translation>
+    </message>
+    <message>
+        <source>Správce hesel</source>
+        <translation>Password manager</translation>
     </message>
 </context>
 <context>
@@ -176,6 +424,10 @@
     <message>
         <source>Velmora2 - nová mapa</source>
         <translation>Velmora2 - new map</translation>
+    </message>
+    <message>
+        <source>Velmora2 - obnovená mapa</source>
+        <translation>Velmora2 - recovered map</translation>
     </message>
 </context>
 <context>
@@ -238,6 +490,34 @@
         <source>Prvek %1 nelze uložit.</source>
         <translation>The element %1 cannot be saved.</translation>
     </message>
+    <message>
+        <source>CDP</source>
+        <translation>CDP</translation>
+    </message>
+</context>
+<context>
+    <name>velmora::HwReportWindow</name>
+    <message>
+        <source>HW report</source>
+        <comment>Sform13title</comment>
+        <translation>HW report</translation>
+    </message>
+    <message>
+        <source>Popis</source>
+        <translation>Description</translation>
+    </message>
+    <message>
+        <source>Uložit</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>CSV soubory (*.csv)</source>
+        <translation>CSV files (*.csv)</translation>
+    </message>
+    <message>
+        <source>Soubor %1 nelze uložit: %2</source>
+        <translation>The file %1 cannot be saved: %2</translation>
+    </message>
 </context>
 <context>
     <name>velmora::IcmpEngine</name>
@@ -282,6 +562,35 @@ Allow unprivileged ping for your group, e.g. “sudo sysctl -w net.ipv4.ping_gro
     <message>
         <source>Propoje prvku nelze uložit.</source>
         <translation>The element&apos;s links cannot be saved.</translation>
+    </message>
+</context>
+<context>
+    <name>velmora::MacSearchWindow</name>
+    <message>
+        <source>Hledat HUB</source>
+        <comment>Sform14title2</comment>
+        <translation>Find hubs</translation>
+    </message>
+    <message>
+        <source>Hledat MAC</source>
+        <comment>Sform14title</comment>
+        <translation>Find MAC addresses</translation>
+    </message>
+    <message>
+        <source>Najít</source>
+        <translation>Find</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>Připojit</source>
+        <translation>Connect</translation>
+    </message>
+    <message>
+        <source>Dokončeno</source>
+        <translation>Finished</translation>
     </message>
 </context>
 <context>
@@ -414,6 +723,54 @@ Allow unprivileged ping for your group, e.g. “sudo sysctl -w net.ipv4.ping_gro
         <source>TraceRoute</source>
         <translation>TraceRoute</translation>
     </message>
+    <message>
+        <source>CDP</source>
+        <translation>CDP</translation>
+    </message>
+    <message>
+        <source>Switch status</source>
+        <translation>Switch status</translation>
+    </message>
+    <message>
+        <source>MAC adresy</source>
+        <translation>MAC addresses</translation>
+    </message>
+    <message>
+        <source>MAC</source>
+        <translation>MAC</translation>
+    </message>
+    <message>
+        <source>HUB</source>
+        <translation>HUB</translation>
+    </message>
+    <message>
+        <source>HW report</source>
+        <translation>HW report</translation>
+    </message>
+    <message>
+        <source>Propojit: vyberte druhý prvek pro „%1“ (Esc zruší).</source>
+        <translation>Link: choose the second element for “%1” (Esc cancels).</translation>
+    </message>
+    <message>
+        <source>Správce hesel</source>
+        <translation>Password manager</translation>
+    </message>
+    <message>
+        <source>Složku „%1“ pro pracovní tabulky nelze vytvořit.</source>
+        <translation>The folder “%1” for the working tables cannot be created.</translation>
+    </message>
+    <message>
+        <source>Obnovit neuloženou mapu z předchozího spuštění?</source>
+        <translation>Recover the unsaved map from the previous run?</translation>
+    </message>
+    <message>
+        <source>Mapu nelze obnovit: %1</source>
+        <translation>The map cannot be recovered: %1</translation>
+    </message>
+    <message>
+        <source>Aktualizace tohoto programu instaluje správce balíčků systému (například apt).</source>
+        <translation>Updates of this program are installed by the system&apos;s package manager (for example apt).</translation>
+    </message>
 </context>
 <context>
     <name>velmora::MapFileCommands</name>
@@ -424,18 +781,6 @@ Allow unprivileged ping for your group, e.g. “sudo sysctl -w net.ipv4.ping_gro
     <message>
         <source>Kavix (*.kavix);;CSV files (*.csv)</source>
         <translation>Kavix (*.kavix);;CSV files (*.csv)</translation>
-    </message>
-    <message>
-        <source>Mapu nelze uložit do souboru %1: %2</source>
-        <translation>The map cannot be saved to the file %1: %2</translation>
-    </message>
-    <message>
-        <source>Uložit</source>
-        <translation>Save</translation>
-    </message>
-    <message>
-        <source>Chcete uložit změny?</source>
-        <translation>Do you want to save the changes?</translation>
     </message>
     <message>
         <source>Nebyl vybrán žádný soubor.</source>
@@ -475,6 +820,14 @@ Allow unprivileged ping for your group, e.g. “sudo sysctl -w net.ipv4.ping_gro
     <message>
         <source>Tabulky mapy nejsou otevřené.</source>
         <translation>The map tables are not open.</translation>
+    </message>
+    <message>
+        <source>Prvek nemá ID.</source>
+        <translation>The element has no ID.</translation>
+    </message>
+    <message>
+        <source>Tabulky mapy nelze přečíst.</source>
+        <translation>The map&apos;s tables cannot be read.</translation>
     </message>
 </context>
 <context>
@@ -529,26 +882,70 @@ Allow unprivileged ping for your group, e.g. “sudo sysctl -w net.ipv4.ping_gro
     </message>
 </context>
 <context>
-    <name>velmora::Parser</name>
+    <name>velmora::PasswordManagerDialog</name>
     <message>
-        <source>Chyba na řádku %1 ve sloupci %2 (%3): chybí celé číslo.</source>
-        <translation>Error on line %1 in column %2 (%3): a whole number is missing.</translation>
+        <source>Správce hesel</source>
+        <translation>Password manager</translation>
     </message>
     <message>
-        <source>Chyba na řádku %1 ve sloupci %2 (%3): „%4“ není celé číslo.</source>
-        <translation>Error on line %1 in column %2 (%3): “%4” is not a whole number.</translation>
+        <source>Hlavní heslo</source>
+        <translation>Master password</translation>
     </message>
     <message>
-        <source>Chyba na řádku %1 ve sloupci 1 (ID): prvek s ID %2 už v mapě je.</source>
-        <translation>Error on line %1 in column 1 (ID): the map already has an element with ID %2.</translation>
+        <source>Zkopírovat</source>
+        <translation>Copy</translation>
     </message>
     <message>
-        <source>Chyba na řádku %1 ve sloupci 2 (Jmeno): chybí jméno prvku.</source>
-        <translation>Error on line %1 in column 2 (Jmeno): the element&apos;s name is missing.</translation>
+        <source>Uložit/Použít</source>
+        <translation>Save/Use</translation>
     </message>
     <message>
-        <source>Chyba na řádku %1 ve sloupci 2 (Jmeno): prvek se jménem „%2“ už v mapě je.</source>
-        <translation>Error on line %1 in column 2 (Jmeno): the map already has an element named “%2”.</translation>
+        <source>Použít i pro SSH</source>
+        <translation>Use for SSH too</translation>
+    </message>
+    <message>
+        <source>Název účtu</source>
+        <translation>Account name</translation>
+    </message>
+    <message>
+        <source>Jméno</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>Heslo</source>
+        <translation>Password</translation>
+    </message>
+    <message>
+        <source>Založit</source>
+        <translation>Create</translation>
+    </message>
+    <message>
+        <source>Odemknout</source>
+        <translation>Unlock</translation>
+    </message>
+    <message>
+        <source>Změnit</source>
+        <translation>Change</translation>
+    </message>
+    <message>
+        <source>Nastavení nelze uložit do souboru settings.ini: %1</source>
+        <translation>The settings cannot be saved to the file settings.ini: %1</translation>
+    </message>
+    <message>
+        <source>Chcete změnit vyplněné heslo jako hlavní heslo pro odemknutí správce hesel?</source>
+        <translation>Do you want to make the entered password the new master password that unlocks the password manager?</translation>
+    </message>
+    <message>
+        <source>Chcete nastavit vyplněné heslo jako hlavní heslo pro odemknutí správce hesel?</source>
+        <translation>Do you want to set the entered password as the master password that unlocks the password manager?</translation>
+    </message>
+    <message>
+        <source>Uložené heslo účtu „%1“ je poškozené (soubor settings.ini byl zřejmě upraven ručně) a nelze ho přečíst. Zadejte heslo znovu a účet uložte.</source>
+        <translation>The stored password of the account “%1” is damaged (the file settings.ini was probably edited by hand) and cannot be read. Enter the password again and save the account.</translation>
+    </message>
+    <message>
+        <source>Je třeba něco vyplnit</source>
+        <translation>Something has to be filled in</translation>
     </message>
 </context>
 <context>
@@ -556,6 +953,18 @@ Allow unprivileged ping for your group, e.g. “sudo sysctl -w net.ipv4.ping_gro
     <message>
         <source>Obrázek nelze uložit do souboru %1: mapa není zobrazena.</source>
         <translation>The picture cannot be saved to the file %1: the map is not shown.</translation>
+    </message>
+    <message>
+        <source>Soubor %1 již existuje. Chcete ho nahradit?</source>
+        <translation>The file %1 already exists. Do you want to replace it?</translation>
+    </message>
+    <message>
+        <source>Ano</source>
+        <translation>Yes</translation>
+    </message>
+    <message>
+        <source>Ne</source>
+        <translation>No</translation>
     </message>
 </context>
 <context>
@@ -568,13 +977,13 @@ Allow unprivileged ping for your group, e.g. “sudo sysctl -w net.ipv4.ping_gro
         <source>Nonstop ping zapnut.</source>
         <translation>Nonstop ping on.</translation>
     </message>
+    <message>
+        <source>Nonstop ping nelze zapnout: systém nepovoluje ICMP socket.</source>
+        <translation>Nonstop ping cannot be switched on: the system does not allow an ICMP socket.</translation>
+    </message>
 </context>
 <context>
     <name>velmora::RangePingDialog</name>
-    <message>
-        <source>Ping rozsahu</source>
-        <translation>Range ping</translation>
-    </message>
     <message>
         <source>IP</source>
         <translation>IP</translation>
@@ -586,10 +995,6 @@ Allow unprivileged ping for your group, e.g. “sudo sysctl -w net.ipv4.ping_gro
     <message>
         <source>Ping</source>
         <translation>Ping</translation>
-    </message>
-    <message>
-        <source>Označit vše</source>
-        <translation>Select all</translation>
     </message>
     <message>
         <source>Přidat označené jako</source>
@@ -659,6 +1064,16 @@ Allow unprivileged ping for your group, e.g. “sudo sysctl -w net.ipv4.ping_gro
         <source>Některé tyto IP adresy jsou již ve frontě pro přidání nebo na mapě. Nepřidávám znovu.</source>
         <translation>Some of these IP addresses are already queued for adding or on the map. Not adding them again.</translation>
     </message>
+    <message>
+        <source>Ping rozsahu</source>
+        <comment>Sform6title</comment>
+        <translation>Range ping</translation>
+    </message>
+    <message>
+        <source>Označit vše</source>
+        <comment>Sform6selectall</comment>
+        <translation>Select all</translation>
+    </message>
 </context>
 <context>
     <name>velmora::SearchDialog</name>
@@ -697,6 +1112,26 @@ Allow unprivileged ping for your group, e.g. “sudo sysctl -w net.ipv4.ping_gro
     <message>
         <source>Program PuTTY (%1) nelze spustit.</source>
         <translation>PuTTY (%1) cannot be started.</translation>
+    </message>
+</context>
+<context>
+    <name>velmora::SwitchStatusWindow</name>
+    <message>
+        <source>Stav switche</source>
+        <comment>Sform12title</comment>
+        <translation>Switch status</translation>
+    </message>
+    <message>
+        <source>Prvek</source>
+        <translation>Element</translation>
+    </message>
+    <message>
+        <source>Čtu porty z %1…</source>
+        <translation>Reading the ports of %1…</translation>
+    </message>
+    <message>
+        <source>Žádné info o portu.</source>
+        <translation>No information about the port.</translation>
     </message>
 </context>
 <context>

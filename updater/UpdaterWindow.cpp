@@ -16,9 +16,8 @@ namespace velmora {
 
 UpdaterWindow::UpdaterWindow(const QString &installDir, QWidget *parent)
     : QWidget(parent), m_sequence(new UpdateSequence(installDir, this)), m_progress(new QProgressBar(this)),
-      m_status(new QLabel(this)), m_close(new QPushButton(tr("Zavřít"), this))
+      m_status(new QLabel(this)), m_close(new QPushButton(this))
 {
-    setWindowTitle(tr("Update"));
     setFixedSize(419, 121);
     m_progress->setObjectName(QStringLiteral("ProgressBar1"));
     m_progress->setGeometry(17, 16, 384, 20);
@@ -30,6 +29,7 @@ UpdaterWindow::UpdaterWindow(const QString &installDir, QWidget *parent)
     m_close->setGeometry(163, 80, 92, 28);
     m_close->hide();
     connect(m_close, &QPushButton::clicked, this, &QWidget::close);
+    retranslateUi();
 
     connect(m_sequence, &UpdateSequence::progressChanged, m_progress, &QProgressBar::setValue);
     connect(m_sequence, &UpdateSequence::statusChanged, m_status, &QLabel::setText);
@@ -49,6 +49,14 @@ void UpdaterWindow::changeEvent(QEvent *event)
     QWidget::changeEvent(event);
     if (event->type() == QEvent::ActivationChange && isActiveWindow())
         m_sequence->start();
+    else if (event->type() == QEvent::LanguageChange)
+        retranslateUi();
+}
+
+void UpdaterWindow::retranslateUi()
+{
+    setWindowTitle(tr("Update"));
+    m_close->setText(tr("Zavřít"));
 }
 
 void UpdaterWindow::showError(const QString &text)

@@ -25,6 +25,7 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
+    void retranslateUi();
     void showError(const QString &text);
     void sequenceFinished(bool succeeded);
 

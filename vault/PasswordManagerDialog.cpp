@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QGuiApplication>
@@ -44,15 +45,14 @@ PasswordManagerDialog::PasswordManagerDialog(const Settings &settings, UserPromp
     : QDialog(parent), m_settings(settings), m_prompts(prompts), m_vault(settings)
 {
     setObjectName(QStringLiteral("TForm10"));
-    setWindowTitle(tr("Správce hesel"));
     setFixedSize(434, 240);
 
-    auto *masterFrame = new QGroupBox(tr("Hlavní heslo"), this);
-    masterFrame->setObjectName(QStringLiteral("GroupBox1"));
-    m_master = makeEdit("Edit4", masterFrame, true);
+    m_masterFrame = new QGroupBox(this);
+    m_masterFrame->setObjectName(QStringLiteral("GroupBox1"));
+    m_master = makeEdit("Edit4", m_masterFrame, true);
     m_master->setText(QStringLiteral("heslo"));
-    m_masterButton = makeButton(QString(), "Button1", masterFrame);
-    auto *masterRow = new QHBoxLayout(masterFrame);
+    m_masterButton = makeButton(QString(), "Button1", m_masterFrame);
+    auto *masterRow = new QHBoxLayout(m_masterFrame);
     masterRow->addWidget(m_master, 1);
     masterRow->addWidget(m_masterButton);
 
@@ -60,25 +60,27 @@ PasswordManagerDialog::PasswordManagerDialog(const Settings &settings, UserPromp
     m_accounts->setObjectName(QStringLiteral("ComboBox1"));
     m_accounts->setEditable(true);
     m_accounts->setInsertPolicy(QComboBox::NoInsert);
-    m_accounts->setEditText(tr("Název účtu"));
     m_name = makeEdit("Edit1", this);
     m_user = makeEdit("Edit2", this);
     m_password = makeEdit("Edit3", this, true);
-    m_copyUser = makeButton(tr("Zkopírovat"), "Button2", this);
-    m_copyPassword = makeButton(tr("Zkopírovat"), "Button3", this);
-    m_save = makeButton(tr("Uložit/Použít"), "Button4", this);
-    m_useForSsh = new QCheckBox(tr("Použít i pro SSH"), this);
+    m_copyUser = makeButton(QString(), "Button2", this);
+    m_copyPassword = makeButton(QString(), "Button3", this);
+    m_save = makeButton(QString(), "Button4", this);
+    m_useForSsh = new QCheckBox(this);
     m_useForSsh->setObjectName(QStringLiteral("CheckBox1"));
     m_useForSsh->setChecked(m_settings.readBool(SettingKeys::SshPw));
 
     auto *accountGrid = new QGridLayout;
     accountGrid->addWidget(m_accounts, 0, 1);
-    accountGrid->addWidget(new QLabel(tr("Název účtu"), this), 1, 0);
+    m_nameLabel = new QLabel(this);
+    m_userLabel = new QLabel(this);
+    m_passwordLabel = new QLabel(this);
+    accountGrid->addWidget(m_nameLabel, 1, 0);
     accountGrid->addWidget(m_name, 1, 1);
-    accountGrid->addWidget(new QLabel(tr("Jméno"), this), 2, 0);
+    accountGrid->addWidget(m_userLabel, 2, 0);
     accountGrid->addWidget(m_user, 2, 1);
     accountGrid->addWidget(m_copyUser, 2, 2);
-    accountGrid->addWidget(new QLabel(tr("Heslo"), this), 3, 0);
+    accountGrid->addWidget(m_passwordLabel, 3, 0);
     accountGrid->addWidget(m_password, 3, 1);
     accountGrid->addWidget(m_copyPassword, 3, 2);
     auto *bottom = new QHBoxLayout;
@@ -86,7 +88,7 @@ PasswordManagerDialog::PasswordManagerDialog(const Settings &settings, UserPromp
     bottom->addStretch(1);
     bottom->addWidget(m_save);
     auto *layout = new QVBoxLayout(this);
-    layout->addWidget(masterFrame);
+    layout->addWidget(m_masterFrame);
     layout->addLayout(accountGrid);
     layout->addLayout(bottom);
 
@@ -96,6 +98,7 @@ PasswordManagerDialog::PasswordManagerDialog(const Settings &settings, UserPromp
           static_cast<QWidget *>(m_copyPassword), static_cast<QWidget *>(m_save)})
         control->setEnabled(false);
     setMasterAction(m_vault.state() == PasswordVault::State::NoMaster ? MasterAction::Create : MasterAction::Unlock);
+    retranslateUi();
 
     connect(m_masterButton, &QPushButton::clicked, this, &PasswordManagerDialog::masterAction);
     connect(m_master, &QLineEdit::returnPressed, this, &PasswordManagerDialog::masterAction);
@@ -107,6 +110,34 @@ PasswordManagerDialog::PasswordManagerDialog(const Settings &settings, UserPromp
     });
     connect(m_copyPassword, &QPushButton::clicked, this,
             [this] { QGuiApplication::clipboard()->setText(m_password->text()); });
+}
+
+void PasswordManagerDialog::retranslateUi()
+{
+    setWindowTitle(tr("Správce hesel"));
+    m_masterFrame->setTitle(tr("Hlavní heslo"));
+    setMasterAction(m_action);
+    m_copyUser->setText(tr("Zkopírovat"));
+    m_copyPassword->setText(tr("Zkopírovat"));
+    m_save->setText(tr("Uložit/Použít"));
+    m_useForSsh->setText(tr("Použít i pro SSH"));
+    m_nameLabel->setText(tr("Název účtu"));
+    m_userLabel->setText(tr("Jméno"));
+    m_passwordLabel->setText(tr("Heslo"));
+    // The prompt in the account box follows the language; a chosen or typed account name stays.
+    const QString oldPrompt = m_accountPrompt;
+    m_accountPrompt = tr("Název účtu");
+    if (m_accounts->currentIndex() < 0 && m_accounts->currentText() == oldPrompt) {
+        const QSignalBlocker quiet(m_accounts);
+        m_accounts->setEditText(m_accountPrompt);
+    }
+}
+
+void PasswordManagerDialog::changeEvent(QEvent *event)
+{
+    QDialog::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange)
+        retranslateUi();
 }
 
 void PasswordManagerDialog::start()
@@ -211,7 +242,7 @@ void PasswordManagerDialog::saveAccount()
         const QSignalBlocker quiet(m_accounts);
         m_accounts->clear();
     }
-    addAccounts(tr("Název účtu"));
+    addAccounts(m_accountPrompt);
     Q_EMIT credentialsChosen(user, password);
     accept();
 }

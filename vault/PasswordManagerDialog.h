@@ -6,6 +6,8 @@
 
 class QCheckBox;
 class QComboBox;
+class QGroupBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 
@@ -32,9 +34,13 @@ Q_SIGNALS:
     // "Uložit/Použít" also stores the state of "Použít i pro SSH".
     void useForSshChanged(bool use);
 
+protected:
+    void changeEvent(QEvent *event) override;
+
 private:
     enum class MasterAction { Create, Unlock, Change };
 
+    void retranslateUi();
     void masterAction();
     void showAccount(const QString &name);
     void saveAccount();
@@ -49,6 +55,7 @@ private:
     PasswordVault m_vault;
     MasterAction m_action = MasterAction::Create;
 
+    QGroupBox *m_masterFrame = nullptr;    // GroupBox1
     QLineEdit *m_master = nullptr;         // Edit4
     QPushButton *m_masterButton = nullptr; // Button1
     QComboBox *m_accounts = nullptr;       // ComboBox1
@@ -59,6 +66,10 @@ private:
     QPushButton *m_copyPassword = nullptr; // Button3
     QPushButton *m_save = nullptr;         // Button4
     QCheckBox *m_useForSsh = nullptr;      // CheckBox1
+    QLabel *m_nameLabel = nullptr;
+    QLabel *m_userLabel = nullptr;
+    QLabel *m_passwordLabel = nullptr;
+    QString m_accountPrompt; // "Název účtu" in the account box while no account is chosen
 };
 
 } // namespace velmora

@@ -16,11 +16,6 @@ const QString MainSection = QStringLiteral("Main");
 const QString UserKey = QStringLiteral("jmeno");
 const QString PasswordKey = QStringLiteral("heslo");
 
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("PasswordVault", text);
-}
-
 // Section names in settings.ini compare without regard to ASCII case, as the ini reader does.
 bool sameSection(const QString &a, const QString &b)
 {
@@ -69,7 +64,8 @@ bool PasswordVault::create(const QString &masterPassword, QString *error)
     const QString hash = hashMasterPassword(masterPassword);
     if (!key || hash.isEmpty()) {
         if (error)
-            *error = tr("Hlavní heslo nelze zpracovat (chybí paměť nebo knihovna libsodium).");
+            *error = QCoreApplication::translate("PasswordVault",
+                                                 "Hlavní heslo nelze zpracovat (chybí paměť nebo knihovna libsodium).");
         return false;
     }
     return openWithKey(*key, hash, salt, std::nullopt, error);
@@ -93,7 +89,8 @@ bool PasswordVault::unlock(const QString &masterPassword, QString *error)
         }
         if (!key) {
             if (error)
-                *error = tr("Hlavní heslo nelze zpracovat (chybí paměť nebo knihovna libsodium).");
+                *error = QCoreApplication::translate(
+                    "PasswordVault", "Hlavní heslo nelze zpracovat (chybí paměť nebo knihovna libsodium).");
             return false;
         }
         return openWithKey(*key, stored, salt, key, error);
@@ -113,7 +110,8 @@ bool PasswordVault::change(const QString &masterPassword, QString *error)
     const QString hash = hashMasterPassword(masterPassword);
     if (!key || hash.isEmpty()) {
         if (error)
-            *error = tr("Hlavní heslo nelze zpracovat (chybí paměť nebo knihovna libsodium).");
+            *error = QCoreApplication::translate("PasswordVault",
+                                                 "Hlavní heslo nelze zpracovat (chybí paměť nebo knihovna libsodium).");
         return false;
     }
     return openWithKey(*key, hash, salt, m_key, error);
@@ -182,12 +180,14 @@ bool PasswordVault::saveAccount(const QString &name, const QString &user, const 
     static const QRegularExpression breaksValue(QStringLiteral("[\\r\\n]"));
     if (trimmedName.isEmpty() || trimmedUser.isEmpty()) {
         if (error)
-            *error = tr("Je třeba něco vyplnit");
+            *error = QCoreApplication::translate("PasswordVault", "Je třeba něco vyplnit");
         return false;
     }
     if (trimmedName.contains(breaksSection) || trimmedUser.contains(breaksValue)) {
         if (error)
-            *error = tr("Název účtu nesmí obsahovat znaky „[“ a „]“ a žádný údaj nesmí obsahovat konec řádku.");
+            *error = QCoreApplication::translate(
+                "PasswordVault",
+                "Název účtu nesmí obsahovat znaky „[“ a „]“ a žádný údaj nesmí obsahovat konec řádku.");
         return false;
     }
     Settings::Writer writer(m_settings);

@@ -1,19 +1,40 @@
+#include "automation/CdpWindow.h"
+#include "automation/CredentialBoxes.h"
+#include "automation/HwReportWindow.h"
+#include "automation/MacSearchWindow.h"
+#include "automation/SwitchStatusWindow.h"
+#include "canvas/ElementDialog.h"
+#include "canvas/LinkEditorDialog.h"
 #include "canvas/MapView.h"
 #include "canvas/PaletteStrip.h"
+#include "canvas/SearchDialog.h"
+#include "model/MapTables.h"
+#include "nettools/RangePingDialog.h"
+#include "shell/DocumentState.h"
 #include "shell/IniFile.h"
 #include "shell/MainWindow.h"
+#include "tests/nettools/FakeProber.h"
+#include "tests/support/MapFixtures.h"
 #include "tests/support/ScriptedPrompts.h"
 #include "tests/support/TestSupport.h"
+#include "updater/UpdaterWindow.h"
+#include "vault/PasswordManagerDialog.h"
 
+#include <QAbstractButton>
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QMenu>
 #include <QMenuBar>
 #include <QProcess>
+#include <QPushButton>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QXmlStreamReader>
+
+#include <functional>
 
 using namespace velmora;
 using velmora::test::ScriptedPrompts;
@@ -69,6 +90,20 @@ QAction *action(const MainWindow &window, const char *name)
 {
     return window.findChild<QAction *>(QLatin1String(name));
 }
+
+QString buttonText(const QWidget *window, const char *objectName)
+{
+    const auto *button = window->findChild<QAbstractButton *>(QLatin1String(objectName));
+    return button ? button->text() : QStringLiteral("(no %1)").arg(QLatin1String(objectName));
+}
+
+// One caption of one window, read where the user sees it.
+struct Caption
+{
+    const char *where;
+    std::function<QString()> read;
+    const char *english;
+};
 
 } // namespace
 
@@ -153,6 +188,94 @@ private Q_SLOTS:
         QCOMPARE(menuTitles(window), utf8({"Soubor", "Úpravy", "Zobrazení", "Hledat", "Nástroje", "Nápověda"}));
         QCOMPARE(menuTexts(window.menu(MainWindow::Menu::Help)), czechHelp);
         QCOMPARE(paletteGroups(window), utf8({"Síťové prvky", "Koncové prvky", "Ostatní"}));
+        window.close();
+    }
+
+    void everyWindowSwitchesShownOrHidden()
+    {
+        test::ProgramFolder folder;
+        QVERIFY(copyCatalogue(folder));
+        ScriptedPrompts prompts;
+        test::FakeProber prober; // the range ping is only created, nothing is sent
+        MainWindow window(folder.path(), &prompts);
+        window.setIcmpProber(&prober);
+        QVERIFY(window.startUp(QString()));
+        window.show();
+        UpdaterWindow updater(folder.path()); // its own program, but it shares the catalogue and the switch
+        RangePingDialog *rangePing = window.rangePingDialog();
+        PasswordManagerDialog *vault = window.passwordManager();
+        auto *cdp = window.findChild<CdpWindow *>();
+        auto *switchStatus = window.findChild<SwitchStatusWindow *>();
+        auto *hwReport = window.findChild<HwReportWindow *>();
+        auto *macSearch = window.findChild<MacSearchWindow *>();
+        QVERIFY(rangePing && vault && cdp && switchStatus && hwReport && macSearch);
+        ElementDialog *element = window.elementDialog();
+        SearchDialog *search = window.searchDialog();
+        search->show();                   // one window open, the others hidden
+        window.document()->startNewMap(); // an untitled map's title is translated
+
+        const QList<Caption> captions = {
+            {"main window title", [&] { return window.windowTitle(); }, "Velmora2 - new map"},
+            {"element dialog Ssave", [&] { return buttonText(element, "saveButton"); }, "Save"},
+            {"element dialog Sopen", [&] { return buttonText(element, "openUrlButton"); }, "Open"},
+            {"link editor title", [&] { return element->linkEditor()->windowTitle(); }, "Links"},
+            {"search title", [&] { return search->windowTitle(); }, "Search"},
+            {"search pick", [&] { return buttonText(search, "pickButton"); }, "Select the chosen one"},
+            {"range ping title", [&] { return rangePing->windowTitle(); }, "Range ping"},
+            {"range ping Sform6selectall", [&] { return rangePing->tickAllBox()->text(); }, "Select all"},
+            {"password manager title", [&] { return vault->windowTitle(); }, "Password manager"},
+            {"password manager copy", [&] { return buttonText(vault, "Button2"); }, "Copy"},
+            {"CDP accept", [&] { return cdp->acceptButton()->text(); }, "Accept the ticked proposals"},
+            {"credential boxes connect", [&] { return cdp->credentialBoxes()->connectButton()->text(); }, "Connect"},
+            {"credential boxes manager", [&] { return cdp->credentialBoxes()->managerButton()->text(); },
+             "Password manager"},
+            {"switch status title", [&] { return switchStatus->windowTitle(); }, "Switch status"},
+            {"HW report save", [&] { return hwReport->saveButton()->text(); }, "Save"},
+            {"HW report column", [&] { return hwReport->table()->horizontalHeaderItem(4)->text(); }, "Description"},
+            {"MAC search title", [&] { return macSearch->windowTitle(); }, "Find MAC addresses"},
+            {"MAC search find", [&] { return macSearch->findButton()->text(); }, "Find"},
+            {"updater close", [&] { return buttonText(&updater, "Button1"); }, "Close"},
+        };
+        QStringList czech;
+        for (const Caption &caption : captions)
+            czech << caption.read();
+
+        action(window, "MenuItem41")->trigger();
+        QCoreApplication::processEvents(); // Qt's LanguageChange events
+        for (const Caption &caption : captions)
+            QVERIFY2(caption.read() == QString::fromUtf8(caption.english),
+                     qPrintable(QLatin1String(caption.where) + QStringLiteral(": ") + caption.read()));
+
+        action(window, "MenuItem40")->trigger();
+        QCoreApplication::processEvents();
+        for (int i = 0; i < captions.size(); ++i)
+            QVERIFY2(captions[i].read() == czech[i],
+                     qPrintable(QLatin1String(captions[i].where) + QStringLiteral(": ") + captions[i].read()));
+        search->close();
+        window.close();
+    }
+
+    void openElementDialogKeepsItsKindAcrossTheSwitch()
+    {
+        // The kind is saved by its shown name: a list left in the old language would save a printer as a router.
+        test::ProgramFolder folder;
+        QVERIFY(copyCatalogue(folder));
+        ScriptedPrompts prompts;
+        MainWindow window(folder.path(), &prompts);
+        QVERIFY(window.startUp(QString()));
+        window.tables()->appendElement(test::device(1, QStringLiteral("Pict1"), KindPrinter, QStringLiteral("tisk")));
+        ElementDialog *dialog = window.elementDialog();
+        QVERIFY(dialog->openFor(QStringLiteral("Pict1")));
+        auto *kind = dialog->findChild<QComboBox *>(QStringLiteral("kindCombo"));
+        QCOMPARE(kind->currentText(), QString::fromUtf8("Tiskárna"));
+
+        action(window, "MenuItem41")->trigger();
+        QCoreApplication::processEvents();
+        QCOMPARE(kind->currentText(), QStringLiteral("Printer"));
+        QCOMPARE(kind->itemText(0), QStringLiteral("Router"));
+        dialog->findChild<QPushButton *>(QStringLiteral("saveButton"))->click();
+        QVERIFY(!dialog->isVisible()); // saved, not refused
+        QCOMPARE(window.tables()->elementByName(QStringLiteral("Pict1"))->prvek, int(KindPrinter));
         window.close();
     }
 
