@@ -12,16 +12,9 @@
 #include <QTest>
 
 using namespace velmora;
+using velmora::test::texts;
 
 namespace {
-
-QStringList texts(std::initializer_list<const char *> items)
-{
-    QStringList list;
-    for (const char *item : items)
-        list << QString::fromUtf8(item);
-    return list;
-}
 
 bool writeScript(const QString &path, const QByteArray &text)
 {

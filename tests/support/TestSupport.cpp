@@ -61,6 +61,14 @@ bool setFolderLocked(const QString &path, bool locked)
     return ok;
 }
 
+QStringList texts(std::initializer_list<const char *> items)
+{
+    QStringList list;
+    for (const char *item : items)
+        list << QString::fromUtf8(item);
+    return list;
+}
+
 QString testData(const QString &relative)
 {
     return QStringLiteral(VELMORA_TEST_DATA "/") + relative;

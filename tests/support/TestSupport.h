@@ -1,7 +1,10 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
+
+#include <initializer_list>
 
 namespace velmora::test {
 
@@ -28,5 +31,8 @@ bool setFolderLocked(const QString &path, bool locked);
 
 // Path of a file under tests/data.
 QString testData(const QString &relative);
+
+// A list of texts from UTF-8 literals, for expected answers.
+QStringList texts(std::initializer_list<const char *> items);
 
 } // namespace velmora::test

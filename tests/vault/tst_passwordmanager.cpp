@@ -23,16 +23,9 @@
 #include <QTest>
 
 using namespace velmora;
+using velmora::test::texts;
 
 namespace {
-
-QStringList texts(std::initializer_list<const char *> items)
-{
-    QStringList list;
-    for (const char *item : items)
-        list << QString::fromUtf8(item);
-    return list;
-}
 
 QString iniValue(const QString &path, const char *section, const char *key)
 {

@@ -1,5 +1,6 @@
 #include "shell/IniFile.h"
 #include "shell/Settings.h"
+#include "tests/support/TestSupport.h"
 #include "vault/LegacyVaultCipher.h"
 #include "vault/PasswordVault.h"
 
@@ -9,16 +10,9 @@
 #include <QTest>
 
 using namespace velmora;
+using velmora::test::texts;
 
 namespace {
-
-QStringList texts(std::initializer_list<const char *> items)
-{
-    QStringList list;
-    for (const char *item : items)
-        list << QString::fromUtf8(item);
-    return list;
-}
 
 QByteArray fileBytes(const QString &path)
 {
