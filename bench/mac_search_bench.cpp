@@ -1,6 +1,7 @@
 // MAC search over 40 switches that each take about a second per command, walked with the default number of
-// sessions and then one by one, in the same run. All switches are the test sshd on 127.0.0.1 (a fixed port of
-// its own), so no traffic leaves the machine. Needs root, sshd and plink, like the window tests.
+// sessions and then one by one, in the same run. The benchmark moves into a network namespace of its own, where
+// the switches are 127.0.0.1 to 127.0.0.40, all served by one test sshd, so no traffic leaves the machine and each
+// switch has a host key entry of its own, as real devices do. Needs root, sshd and plink, like the window tests.
 #include "automation/CredentialBoxes.h"
 #include "automation/DeviceWalk.h"
 #include "automation/MacSearchWindow.h"
@@ -17,7 +18,12 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 
+#include <QProcess>
+
+#include <algorithm>
 #include <cstdio>
+
+#include <sched.h>
 
 using namespace velmora;
 
@@ -48,14 +54,47 @@ double search(MacSearchWindow &window, int sessions, int *rows)
     return seconds;
 }
 
+bool enterOwnNetwork(QString *whyNot)
+{
+    if (::unshare(CLONE_NEWNET) != 0) {
+        *whyNot = QStringLiteral("cannot make a network namespace (needs root)");
+        return false;
+    }
+    QProcess ip;
+    ip.start(QStringLiteral("ip"),
+             {QStringLiteral("link"), QStringLiteral("set"), QStringLiteral("lo"), QStringLiteral("up")});
+    if (!ip.waitForFinished(10000) || ip.exitCode() != 0) {
+        *whyNot = QStringLiteral("cannot bring up loopback in the namespace");
+        return false;
+    }
+    return true;
+}
+
+void report(const char *name, double seconds, int rows)
+{
+    std::printf("RESULT mac_search_%s %.2f s (%d rows)\n", name, seconds, rows);
+    std::fflush(stdout);
+}
+
+double median(QList<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.at(values.size() / 2);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    QString whyNot;
+    if (!enterOwnNetwork(&whyNot)) {
+        std::fprintf(stderr, "cannot run: %s\n", qPrintable(whyNot));
+        return 1;
+    }
     QApplication app(argc, argv);
     test::TestSshd sshd;
-    QString whyNot;
+    sshd.setListenOnAllAddresses(true); // this namespace has loopback alone
     if (!sshd.start(&whyNot)) {
         std::fprintf(stderr, "cannot run: %s\n", qPrintable(whyNot));
         return 1;
@@ -76,7 +115,7 @@ int main(int argc, char **argv)
     for (int i = 1; i <= Switches; ++i)
         tables.appendElement(test::device(i, QStringLiteral("Pict%1").arg(i), KindSwitch,
                                           QStringLiteral("sw%1").arg(i, 2, 10, QLatin1Char('0')),
-                                          QStringLiteral("127.0.0.1")));
+                                          QStringLiteral("127.0.0.%1").arg(i)));
 
     RunnerConfig config;
     config.programDir = folder.path();
@@ -88,32 +127,23 @@ int main(int argc, char **argv)
     MacSearchWindow window(&tables, credentials);
     window.setRunnerConfig(config);
 
-    int parallelRows = 0;
-    int serialRows = 0;
-    const double parallel = search(window, DeviceWalk::DefaultSessions, &parallelRows);
-    std::printf("%d switches, %d sessions: %.1f s, %d rows\n", Switches, DeviceWalk::DefaultSessions, parallel,
-                parallelRows);
-    std::fflush(stdout);
+    // The first walk meets 40 host keys it has never seen; fingerprint.sh stores them one after the other.
+    int rows = 0;
+    report("first_walk_keys_stored", search(window, DeviceWalk::DefaultSessions, &rows), rows);
+    QList<double> known;
+    int knownRows = 0;
+    for (int run = 0; run < 3; ++run)
+        known << search(window, DeviceWalk::DefaultSessions, &knownRows);
+    report("16_sessions", median(known), knownRows);
     for (int sessions : {8, Switches}) {
-        int rows = 0;
         const double seconds = search(window, sessions, &rows);
-        std::printf("%d switches, %d sessions: %.1f s, %d rows\n", Switches, sessions, seconds, rows);
-        std::fflush(stdout);
+        report(sessions == 8 ? "8_sessions" : "40_sessions", seconds, rows);
     }
-    // The same walk without fingerprint.sh (every key is cached by now): what the extra connection per command costs.
-    test::ProgramFolder bare;
-    RunnerConfig bareConfig = config;
-    bareConfig.programDir = bare.path();
-    window.setRunnerConfig(bareConfig);
-    int bareRows = 0;
-    const double bareSeconds = search(window, DeviceWalk::DefaultSessions, &bareRows);
-    std::printf("%d switches, %d sessions, no fingerprint.sh: %.1f s, %d rows\n", Switches, DeviceWalk::DefaultSessions,
-                bareSeconds, bareRows);
-    std::fflush(stdout);
-    window.setRunnerConfig(config);
+    int serialRows = 0;
     const double serial = search(window, 1, &serialRows);
-    std::printf("%d switches, one by one: %.1f s, %d rows\n", Switches, serial, serialRows);
-    std::printf("speed-up %.1fx; same rows: %s\n", serial / parallel, parallelRows == serialRows ? "yes" : "no");
+    report("one_by_one", serial, serialRows);
+    std::printf("RESULT mac_search_speedup %.1f x (same rows: %s)\n", serial / median(known),
+                knownRows == serialRows ? "yes" : "no");
     sshd.stop();
     return 0;
 }

@@ -7,9 +7,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QTest>
+
+#include <memory>
+#include <vector>
 
 using namespace velmora;
 using velmora::test::texts;
@@ -60,6 +64,7 @@ private Q_SLOTS:
     void missingClientGivesNoLines();
     void cancelAndBusy();
     void fingerprintOncePerKnownHost();
+    void fingerprintScriptStoresEachNewKeyOnce();
     // Against a real sshd; the order matters: the first command meets an unknown key, the last a changed one.
     void unknownHostKeyMadeKnown();
     void deviceAnswers_data();
@@ -226,6 +231,68 @@ void TestRemoteRunner::fingerprintOncePerKnownHost()
     QVERIFY(runCommand(runner, address, QStringLiteral("admin"), QStringLiteral("pw"), QStringLiteral("sh inv"))
                 .hostKeyChanged);
     QCOMPARE(fingerprintRuns(), 2); // a refused key makes the host unknown again
+}
+
+void TestRemoteRunner::fingerprintScriptStoresEachNewKeyOnce()
+{
+    // This plink stores a key the way PuTTY does: it reads the cache, writes it with the new line to one fixed
+    // temporary file and renames that over the cache. Run unguarded for several devices at once, such stores lose
+    // each other's keys. Every call is logged.
+    test::ProgramFolder folder;
+    const QString script = folder.filePath(QStringLiteral("fingerprint.sh"));
+    QVERIFY(QFile::copy(QStringLiteral(VELMORA_PROGRAM_DIR "/fingerprint.sh"), script));
+    QVERIFY(QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    QVERIFY(writeScript(folder.filePath(QStringLiteral("ext/plink")),
+                        "#!/bin/sh
+"
+                        "echo \"$*\" >> \"$PUTTYDIR/calls\"
+"
+                        "for last; do :; done
+"
+                        "host=$(eval echo \\${$(($# - 1))})
+"
+                        "case \"$1\" in -batch) echo 'The host key is not cached for this server'; exit 1 ;; esac
+"
+                        "read answer
+"
+                        "old=$(cat \"$PUTTYDIR/sshhostkeys\" 2>/dev/null)
+"
+                        "sleep 0.3
+"
+                        "{ [ -n \"$old\" ] && printf '%s\\n' \"$old\"; echo \"ssh-ed25519@22:$host 0x1,0x2\"; } "
+                        "> \"$PUTTYDIR/sshhostkeys.tmp\"
+"
+                        "mv \"$PUTTYDIR/sshhostkeys.tmp\" \"$PUTTYDIR/sshhostkeys\"
+"));
+    const QString cacheDir = folder.filePath(QStringLiteral("putty"));
+    QVERIFY(QDir().mkpath(cacheDir));
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("PUTTYDIR"), cacheDir);
+
+    const auto runAll = [&](const QStringList &addresses) {
+        std::vector<std::unique_ptr<QProcess>> runs;
+        for (const QString &address : addresses) {
+            auto run = std::make_unique<QProcess>();
+            run->setProcessEnvironment(environment);
+            run->start(script, {QStringLiteral("admin"), address});
+            runs.push_back(std::move(run));
+        }
+        for (auto &run : runs)
+            QVERIFY(run->waitForFinished(60000));
+    };
+    const QStringList devices{QStringLiteral("127.0.0.11"), QStringLiteral("127.0.0.12"),
+                              QStringLiteral("127.0.0.13"), QStringLiteral("127.0.0.14")};
+    runAll(devices);
+    const QStringList cache = readLines(QDir(cacheDir).filePath(QStringLiteral("sshhostkeys")));
+    QCOMPARE(cache.size(), devices.size());
+    for (const QString &device : devices)
+        QVERIFY2(cache.contains(QStringLiteral("ssh-ed25519@22:%1 0x1,0x2").arg(device)), qPrintable(device));
+    QStringList calls = readLines(QDir(cacheDir).filePath(QStringLiteral("calls")));
+    QCOMPARE(calls.size(), devices.size()); // one store each, no probing connection
+
+    // Known devices cost no connection at all.
+    runAll(devices.mid(1, 2));
+    QCOMPARE(readLines(QDir(cacheDir).filePath(QStringLiteral("calls"))).size(), devices.size());
 }
 
 void TestRemoteRunner::refusedAddressStartsNothing_data()

@@ -155,13 +155,18 @@ bool TestSshd::prepareUser(QString *whyNot)
         *whyNot = QStringLiteral("useradd could not create the test user %1").arg(user());
         return false;
     }
-    // The password is set only when it differs, so that parallel test runs do not rewrite /etc/shadow.
+    // The password is set only when it differs, so that parallel test runs do not rewrite /etc/shadow. Its hash is
+    // a cheap one: sshd checks it on every login, and here that check shares the cores with the program under test,
+    // which a real device's check does not (the system's default hash costs about 70 ms of CPU per login).
     const QByteArray secret = password().toUtf8();
+    const QByteArray cheapHash = "$6$rounds=1000$";
     const struct spwd *shadowEntry = ::getspnam(name.constData());
     const char *hashed = shadowEntry ? ::crypt(secret.constData(), shadowEntry->sp_pwdp) : nullptr;
-    if (hashed && qstrcmp(hashed, shadowEntry->sp_pwdp) == 0)
+    if (hashed && qstrcmp(hashed, shadowEntry->sp_pwdp) == 0 && QByteArray(hashed).startsWith(cheapHash))
         return true;
-    if (!run(QStringLiteral("chpasswd"), {}, name + ':' + secret + '\n')) {
+    if (!run(QStringLiteral("chpasswd"),
+             {QStringLiteral("-c"), QStringLiteral("SHA512"), QStringLiteral("-s"), QStringLiteral("1000")},
+             name + ':' + secret + '\n')) {
         *whyNot = QStringLiteral("chpasswd could not set the test user's password");
         return false;
     }
@@ -187,7 +192,9 @@ bool TestSshd::launch(QString *whyNot)
     QDir().mkpath(QStringLiteral("/run/sshd")); // sshd's privilege separation folder
     const QByteArray config = "Port " + QByteArray::number(m_port) +
                               "\n"
-                              "ListenAddress 127.0.0.1\n"
+                              "ListenAddress " +
+                              (m_allAddresses ? QByteArray("0.0.0.0") : QByteArray("127.0.0.1")) +
+                              "\n"
                               "HostKey " +
                               dir.filePath(QStringLiteral("host_ed25519")).toUtf8() +
                               "\n"
@@ -216,7 +223,8 @@ bool TestSshd::launch(QString *whyNot)
     m_sshd->start(SshdProgram, {QStringLiteral("-D"), QStringLiteral("-e"), QStringLiteral("-f"),
                                 dir.filePath(QStringLiteral("sshd_config"))});
     QByteArray log;
-    const QByteArray ready = "Server listening on 127.0.0.1 port " + QByteArray::number(m_port);
+    const QByteArray ready = "Server listening on " + QByteArray(m_allAddresses ? "0.0.0.0" : "127.0.0.1") + " port " +
+                             QByteArray::number(m_port);
     while (m_sshd->state() != QProcess::NotRunning && !log.contains(ready)) {
         if (!m_sshd->waitForReadyRead(10000))
             break;

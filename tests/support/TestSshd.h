@@ -24,6 +24,9 @@ public:
 
     // False with the reason, for QSKIP, when this machine cannot run it (not root, no sshd, no plink).
     bool start(QString *whyNot);
+    // Listen on every address of the machine instead of 127.0.0.1 alone, so that each loopback address can stand
+    // for a device of its own. Only for a process in a network namespace of its own, where that is loopback alone.
+    void setListenOnAllAddresses(bool all) { m_allAddresses = all; }
     void stop();
     // A new host key and sshd restarted on the same port: what a replaced device, or someone in between, looks like.
     bool changeHostKey();
@@ -54,6 +57,7 @@ private:
     int m_port = 0;
     QByteArray m_savedPuttyDir;
     bool m_hadPuttyDir = false;
+    bool m_allAddresses = false;
 };
 
 // A recorded device answer from tests/data/ios; LF line ends become CR LF when crlf is set.
