@@ -129,7 +129,8 @@ int main(int argc, char **argv)
 
     // The first walk meets 40 host keys it has never seen; fingerprint.sh stores them one after the other.
     int rows = 0;
-    report("first_walk_keys_stored", search(window, DeviceWalk::DefaultSessions, &rows), rows);
+    const double firstWalk = search(window, DeviceWalk::DefaultSessions, &rows);
+    report("first_walk_keys_stored", firstWalk, rows);
     QList<double> known;
     int knownRows = 0;
     for (int run = 0; run < 3; ++run)

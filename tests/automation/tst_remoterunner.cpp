@@ -243,27 +243,16 @@ void TestRemoteRunner::fingerprintScriptStoresEachNewKeyOnce()
     QVERIFY(QFile::copy(QStringLiteral(VELMORA_PROGRAM_DIR "/fingerprint.sh"), script));
     QVERIFY(QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
     QVERIFY(writeScript(folder.filePath(QStringLiteral("ext/plink")),
-                        "#!/bin/sh
-"
-                        "echo \"$*\" >> \"$PUTTYDIR/calls\"
-"
-                        "for last; do :; done
-"
-                        "host=$(eval echo \\${$(($# - 1))})
-"
-                        "case \"$1\" in -batch) echo 'The host key is not cached for this server'; exit 1 ;; esac
-"
-                        "read answer
-"
-                        "old=$(cat \"$PUTTYDIR/sshhostkeys\" 2>/dev/null)
-"
-                        "sleep 0.3
-"
+                        "#!/bin/sh\n"
+                        "echo \"$*\" >> \"$PUTTYDIR/calls\"\n"
+                        "host=$(eval echo \\${$(($# - 1))})\n"
+                        "case \"$1\" in -batch) echo 'The host key is not cached for this server'; exit 1 ;; esac\n"
+                        "read answer\n"
+                        "old=$(cat \"$PUTTYDIR/sshhostkeys\" 2>/dev/null)\n"
+                        "sleep 0.3\n"
                         "{ [ -n \"$old\" ] && printf '%s\\n' \"$old\"; echo \"ssh-ed25519@22:$host 0x1,0x2\"; } "
-                        "> \"$PUTTYDIR/sshhostkeys.tmp\"
-"
-                        "mv \"$PUTTYDIR/sshhostkeys.tmp\" \"$PUTTYDIR/sshhostkeys\"
-"));
+                        "> \"$PUTTYDIR/sshhostkeys.tmp\"\n"
+                        "mv \"$PUTTYDIR/sshhostkeys.tmp\" \"$PUTTYDIR/sshhostkeys\"\n"));
     const QString cacheDir = folder.filePath(QStringLiteral("putty"));
     QVERIFY(QDir().mkpath(cacheDir));
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();

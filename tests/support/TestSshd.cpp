@@ -213,6 +213,8 @@ bool TestSshd::launch(QString *whyNot)
                               "PrintMotd no\n"
                               "PrintLastLog no\n"
                               "UseDNS no\n"
+                              // The key exchanges network devices offer, not OpenSSH's costlier hybrid default.
+                              "KexAlgorithms ecdh-sha2-nistp256,diffie-hellman-group14-sha256\n"
                               "MaxStartups 100\n";
     if (!writeFile(dir.filePath(QStringLiteral("sshd_config")), config, Readable)) {
         *whyNot = QStringLiteral("cannot write sshd_config");
@@ -220,7 +222,9 @@ bool TestSshd::launch(QString *whyNot)
     }
     m_sshd = std::make_unique<QProcess>();
     m_sshd->setProcessChannelMode(QProcess::MergedChannels);
-    m_sshd->start(SshdProgram, {QStringLiteral("-D"), QStringLiteral("-e"), QStringLiteral("-f"),
+    // -r: each login is a fork of the listening server, not a fresh start of sshd. That start costs a third of the
+    // server's CPU per login, which here comes out of the cores the program under test runs on.
+    m_sshd->start(SshdProgram, {QStringLiteral("-D"), QStringLiteral("-e"), QStringLiteral("-r"), QStringLiteral("-f"),
                                 dir.filePath(QStringLiteral("sshd_config"))});
     QByteArray log;
     const QByteArray ready = "Server listening on " + QByteArray(m_allAddresses ? "0.0.0.0" : "127.0.0.1") + " port " +
