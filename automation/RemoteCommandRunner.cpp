@@ -70,7 +70,7 @@ void killAll(QProcess *process)
 }
 
 // Devices whose host key plink has accepted during this run. fingerprint.sh has nothing to do for them, and
-// skipping it saves one SSH handshake per command on every device walk.
+// skipping it saves starting it for every command of a device walk.
 QSet<QString> &hostsKnownToClient()
 {
     static QSet<QString> hosts;
