@@ -42,7 +42,7 @@ QString deviceLabel(const Element &element)
 QString vertexStyle(const Element &element, const QByteArray &png)
 {
     if (element.isText()) {
-        return QStringLiteral("text;html=0;whiteSpace=wrap;align=left;verticalAlign=top;fontSize=") +
+        return QStringLiteral("text;html=0;align=left;verticalAlign=top;fontSize=") +
                QString::number(textLabelFontSize(element.url)) + u';';
     }
     // The diagram tool reads "data:image/png," followed by base64 in a style; a ";base64" would end the value.

@@ -104,11 +104,10 @@ void MainWindow::setupEditing()
         [this] { return m_settings->readText(SettingKeys::ExportWebAddress); }, this);
     m_pictureExport->setWholeMap(
         {[canvas] { return canvas->wholeMapSize(); }, [canvas](QPainter &painter) { canvas->paintWholeMap(painter); }});
-    m_pictureExport->setMapRecords(
-        [this](QList<Element> &elements, QList<Link> &links, QString *error) {
-            return m_tables->readMap(elements, links, error);
-        },
-        kindPicturePngs(m_programDir));
+    const auto readRecords = [this](QList<Element> &elements, QList<Link> &links, QString *error) {
+        return m_tables->readMap(elements, links, error);
+    };
+    m_pictureExport->setMapRecords(readRecords, kindPicturePngs(m_programDir));
     auto *exportAction = new QAction(tr("Export"), menu(Menu::File));
     exportAction->setObjectName(QStringLiteral("MenuItem20"));
     connect(exportAction, &QAction::triggered, m_pictureExport, &PictureExportCommand::start);
