@@ -441,10 +441,21 @@ void MapCanvas::paintCaptions(QPainter &painter, const Item &item, const QRect &
     if (!captionPlacement(item.element.nadpis, item.rect.left(), item.rect.top(), m_view.zoom, hostname.width(),
                           ip.width(), &place))
         return;
-    for (const auto &[at, image] : {std::pair{place.hostname, hostname}, std::pair{place.ip, ip}}) {
-        if (!image.isNull() && QRect(at, image.size()).intersects(area))
-            painter.drawImage(at, image);
+    if (!hostname.isNull() && QRect(place.hostname, hostname.size()).intersects(area))
+        paintCaption(painter, place.hostname, hostname, item.hostnameText);
+    if (!ip.isNull() && QRect(place.ip, ip.size()).intersects(area))
+        paintCaption(painter, place.ip, ip, item.element.ip);
+}
+
+void MapCanvas::paintCaption(QPainter &painter, const QPoint &at, const QImage &image, const QString &text) const
+{
+    if (!m_captionsAsText) {
+        painter.drawImage(at, image);
+        return;
     }
+    painter.fillRect(QRect(at, image.size()), Qt::white);
+    painter.setPen(Qt::black);
+    painter.drawText(at.x(), at.y() + QFontMetrics(font()).ascent(), text);
 }
 
 bool MapCanvas::captionsMayReach(const Item &item, const QRect &area) const

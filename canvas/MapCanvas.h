@@ -63,6 +63,11 @@ public:
     void paintMap(QPainter &painter, const QSize &size);
     // The visible map area right of the palette strip, as a picture.
     QImage grabVisibleMap();
+    // The whole map at 100 %, unscrolled, without the palette strip, the raster and the selection, with room
+    // around it for the captions: its size in pixels, and the same painting onto any painter of that size, texts
+    // as text (vector exports). The view on screen stays as it was.
+    QSize wholeMapSize();
+    void paintWholeMap(QPainter &painter);
 
     // The tooltip of an element's item: its links, read from the tables when asked.
     QString itemToolTip(const QString &name) const;
@@ -126,6 +131,10 @@ private:
     void placeItems();
     void paintLinks(QPainter &painter, const Item &owner, const QRect &area) const;
     void paintCaptions(QPainter &painter, const Item &item, const QRect &area);
+    // Paints a caption's cached picture, or while painting the whole map its text on the same white background.
+    void paintCaption(QPainter &painter, const QPoint &at, const QImage &image, const QString &text) const;
+    ViewState wholeMapView(QSize *size);
+    bool m_captionsAsText = false;
     bool captionsMayReach(const Item &item, const QRect &area) const;
     int m_captionLetterWidth = 0; // the widest letter and the line height of the caption font, while painting
     int m_captionLineHeight = 0;

@@ -21,7 +21,15 @@ const char *writerFormat(PictureFormat format)
     case PictureFormat::Bmp:
         return "bmp";
     case PictureFormat::Png:
-        break;
+        return "png";
+    case PictureFormat::Svg:
+        return "svg";
+    case PictureFormat::Pdf:
+        return "pdf";
+    case PictureFormat::DrawIo:
+        return "drawio";
+    case PictureFormat::GraphMl:
+        return "graphml";
     }
     return "png";
 }
@@ -31,7 +39,9 @@ const char *writerFormat(PictureFormat format)
 QStringList pictureExportFilters()
 {
     return {QStringLiteral("Jpeg Files (*.jpg)"), QStringLiteral("Bitmap Files (*.bmp)"),
-            QStringLiteral("Png Files (*.png)")};
+            QStringLiteral("Png Files (*.png)"),  QStringLiteral("SVG (*.svg)"),
+            QStringLiteral("PDF (*.pdf)"),        QStringLiteral("draw.io (*.drawio)"),
+            QStringLiteral("GraphML (*.graphml)")};
 }
 
 std::optional<PictureFormat> pictureFormatOfFilter(const QString &filter)
@@ -49,14 +59,22 @@ std::optional<PictureFormat> pictureFormatOfSuffix(const QString &suffix)
         return PictureFormat::Jpeg;
     if (lower == u"bmp")
         return PictureFormat::Bmp;
-    if (lower == u"png")
-        return PictureFormat::Png;
+    for (const PictureFormat format :
+         {PictureFormat::Png, PictureFormat::Svg, PictureFormat::Pdf, PictureFormat::DrawIo, PictureFormat::GraphMl}) {
+        if (lower == pictureSuffix(format))
+            return format;
+    }
     return std::nullopt;
 }
 
 QString pictureSuffix(PictureFormat format)
 {
     return QString::fromLatin1(writerFormat(format));
+}
+
+bool isRasterPicture(PictureFormat format)
+{
+    return format == PictureFormat::Jpeg || format == PictureFormat::Bmp || format == PictureFormat::Png;
 }
 
 std::optional<PictureExportTarget> resolvePictureExportTarget(const QString &typedName,
@@ -123,8 +141,9 @@ bool writeExportPicture(const QImage &picture, const PictureExportTarget &target
 
 QString unknownPictureTypeMessage(const QString &fileName)
 {
-    return QCoreApplication::translate("PictureExport",
-                                       "Soubor %1 nelze uložit: obrázek lze uložit jen jako .jpg, .bmp nebo .png.")
+    return QCoreApplication::translate(
+               "PictureExport", "Soubor %1 nelze uložit: mapu lze exportovat jen jako .jpg, .bmp, .png, .svg, .pdf, "
+                                ".drawio nebo .graphml.")
         .arg(fileName);
 }
 

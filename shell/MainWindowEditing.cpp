@@ -16,6 +16,7 @@
 #include <QAction>
 #include <QLabel>
 #include <QMenu>
+#include <QPainter>
 #include <QShortcut>
 #include <QStatusBar>
 
@@ -101,6 +102,12 @@ void MainWindow::setupEditing()
     m_pictureExport = new PictureExportCommand(
         this, [canvas] { return canvas->grabVisibleMap(); },
         [this] { return m_settings->readText(SettingKeys::ExportWebAddress); }, this);
+    m_pictureExport->setWholeMap(
+        {[canvas] { return canvas->wholeMapSize(); }, [canvas](QPainter &painter) { canvas->paintWholeMap(painter); }});
+    const auto readRecords = [this](QList<Element> &elements, QList<Link> &links, QString *error) {
+        return m_tables->readMap(elements, links, error);
+    };
+    m_pictureExport->setMapRecords(readRecords, kindPicturePngs(m_programDir));
     auto *exportAction = new QAction(tr("Export"), menu(Menu::File));
     exportAction->setObjectName(QStringLiteral("MenuItem20"));
     connect(exportAction, &QAction::triggered, m_pictureExport, &PictureExportCommand::start);

@@ -205,6 +205,17 @@
     </message>
 </context>
 <context>
+    <name>MapExport</name>
+    <message>
+        <source>Mapu nelze exportovat do souboru %1: %2</source>
+        <translation>The map cannot be exported to the file %1: %2</translation>
+    </message>
+    <message>
+        <source>mapu nelze vykreslit</source>
+        <translation>the map cannot be drawn</translation>
+    </message>
+</context>
+<context>
     <name>MapFile</name>
     <message>
         <source>soubor je větší než 512 MB, takže nemůže být mapou</source>
@@ -288,8 +299,8 @@
         <translation>The picture cannot be saved to the file %1: %2</translation>
     </message>
     <message>
-        <source>Soubor %1 nelze uložit: obrázek lze uložit jen jako .jpg, .bmp nebo .png.</source>
-        <translation>The file %1 cannot be saved: a picture can only be saved as .jpg, .bmp or .png.</translation>
+        <source>Soubor %1 nelze uložit: mapu lze exportovat jen jako .jpg, .bmp, .png, .svg, .pdf, .drawio nebo .graphml.</source>
+        <translation>The file %1 cannot be saved: the map can only be exported as .jpg, .bmp, .png, .svg, .pdf, .drawio or .graphml.</translation>
     </message>
 </context>
 <context>
@@ -965,6 +976,26 @@ Allow unprivileged ping for your group, e.g. “sudo sysctl -w net.ipv4.ping_gro
     <message>
         <source>Ne</source>
         <translation>No</translation>
+    </message>
+    <message>
+        <source>Na jakou stránku uložit PDF %1? Mapa se vejde na jednu stránku na šířku.</source>
+        <translation>Which page size should the PDF %1 have? The map is fitted to one landscape page.</translation>
+    </message>
+    <message>
+        <source>Zrušit</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Mapu nelze exportovat do souboru %1: mapa není zobrazena.</source>
+        <translation>The map cannot be exported to the file %1: the map is not shown.</translation>
+    </message>
+    <message>
+        <source>mapa není zobrazena</source>
+        <translation>the map is not shown</translation>
+    </message>
+    <message>
+        <source>Mapu nelze exportovat do souboru %1: %2</source>
+        <translation>The map cannot be exported to the file %1: %2</translation>
     </message>
 </context>
 <context>

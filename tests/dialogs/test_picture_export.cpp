@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QImageReader>
 #include <QMessageBox>
+#include <QPainter>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -61,6 +62,8 @@ private Q_SLOTS:
     void commandAsksBeforeReplacingTheNameWithAddedExtension();
     void commandRefusesUnknownExtensionWithMessage();
     void commandReportsWriteErrorNamingTheFile();
+    void wholeMapAndDiagramErrorsNameTheFileOnce_data();
+    void wholeMapAndDiagramErrorsNameTheFileOnce();
 };
 
 void PictureExportTest::targets_data()
@@ -80,6 +83,10 @@ void PictureExportTest::targets_data()
     QTest::newRow("jpeg is jpg") << u"/t/map.jpeg"_s << filters[2] << u"/t/map.jpeg"_s << int(PictureFormat::Jpeg);
     QTest::newRow("extension wins over type")
         << u"/t/map.bmp"_s << filters[2] << u"/t/map.bmp"_s << int(PictureFormat::Bmp);
+    QTest::newRow("draw.io chosen, no extension")
+        << u"/t/map"_s << filters[5] << u"/t/map.drawio"_s << int(PictureFormat::DrawIo);
+    QTest::newRow("graphml typed") << u"/t/map.GraphML"_s << filters[3] << u"/t/map.GraphML"_s
+                                   << int(PictureFormat::GraphMl);
     QTest::newRow("unknown extension") << u"/t/map.gif"_s << filters[2] << QString() << 0;
     QTest::newRow("no extension, no type") << u"/t/map"_s << QString() << QString() << 0;
 }
@@ -243,6 +250,45 @@ void PictureExportTest::commandReportsWriteErrorNamingTheFile()
     const QStringList messages = openMessages(&window);
     QCOMPARE(messages.size(), 1);
     QVERIFY(messages.constFirst().contains(path));
+}
+
+void PictureExportTest::wholeMapAndDiagramErrorsNameTheFileOnce_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("tablesReadable");
+    QTest::addColumn<QString>("reason"); // a part of the message beside the file name
+    QTest::newRow("svg, no folder") << u"missing/plan.svg"_s << true << QString();
+    QTest::newRow("pdf, no folder") << u"missing/plan.pdf"_s << true << QString();
+    QTest::newRow("draw.io, no folder") << u"missing/plan.drawio"_s << true << QString();
+    QTest::newRow("graphml, tables unreadable") << u"plan.graphml"_s << false << u"disk I/O error"_s;
+}
+
+void PictureExportTest::wholeMapAndDiagramErrorsNameTheFileOnce()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, tablesReadable);
+    QFETCH(QString, reason);
+    QTemporaryDir dir;
+    QWidget window;
+    window.show();
+    PictureExportCommand command(&window, [] { return sampleMap(); }, {});
+    command.setWholeMap({[] { return QSize(200, 100); }, [](QPainter &painter) { painter.drawLine(0, 0, 200, 100); }});
+    command.setMapRecords(
+        [&](QList<Element> &, QList<Link> &, QString *error) {
+            *error = u"disk I/O error"_s;
+            return tablesReadable;
+        },
+        {});
+    const QString path = dir.filePath(name);
+    command.exportTo(path, QString());
+    if (auto *page = window.findChild<QMessageBox *>(u"pdfPageSizeQuestion"_s))
+        page->defaultButton()->click();
+    QStringList messages;
+    QTRY_VERIFY(!(messages = openMessages(&window)).isEmpty());
+    QCOMPARE(messages.size(), 1);
+    QCOMPARE(messages.constFirst().count(path), 1);
+    QVERIFY(messages.constFirst().contains(reason));
+    QVERIFY(!QFile::exists(path));
 }
 
 QTEST_MAIN(PictureExportTest)

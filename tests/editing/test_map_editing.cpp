@@ -869,6 +869,73 @@ private Q_SLOTS:
         QVERIFY(picture.pixelColor(35, 35) != QColor(Qt::white));
         QVERIFY(!w.starred());
     }
+
+    void exportFromTheMenuWritesTheWholeMapAndDiagramsWithoutTouchingTheMap()
+    {
+        EditingWindow w;
+        const Element a = device(1, 0, 0, QStringLiteral("edge-r1"));
+        const Element b = device(2, 3000, 2000, QStringLiteral("far-sw"));
+        w.add({a, b});
+        QVERIFY(w.tables()->appendLink(test::link(1, 2, LinkFibre, QStringLiteral("Gi0/1"), QStringLiteral("Te1/9"))));
+        w.window->mapView()->redrawMap();
+        w.window->document()->clearModified();
+        const QString title = w.window->windowTitle();
+        const QString typed = w.folder.filePath(QStringLiteral("plan"));
+        const auto exportAs = [&](int filter) {
+            w.action(QStringLiteral("MenuItem20"))->trigger();
+            auto *dialog = w.window->findChild<QFileDialog *>(QStringLiteral("pictureExportDialog"));
+            QVERIFY(dialog);
+            QTRY_VERIFY(dialog->isVisible());
+            QCOMPARE(dialog->nameFilters(), pictureExportFilters());
+            dialog->selectNameFilter(pictureExportFilters().at(filter));
+            dialog->selectFile(typed);
+            QMetaObject::invokeMethod(dialog, "accept");
+            QTRY_VERIFY(!w.window->findChild<QFileDialog *>(QStringLiteral("pictureExportDialog")));
+        };
+        const auto readFile = [](const QString &path) {
+            QFile file(path);
+            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        };
+        const auto clickIn = [&](const QString &boxName, const QString &button) {
+            QMessageBox *box = nullptr;
+            QTRY_VERIFY((box = w.window->findChild<QMessageBox *>(boxName)) && box->isVisible());
+            for (QAbstractButton *candidate : box->buttons()) {
+                if (candidate->text() == button)
+                    candidate->click();
+            }
+            QTRY_VERIFY(!w.window->findChild<QMessageBox *>(boxName));
+        };
+
+        // The type chosen in the dialog adds its extension; the element far outside the window is in the drawing.
+        exportAs(3);
+        const QByteArray svg = readFile(typed + QStringLiteral(".svg"));
+        QVERIFY(svg.contains("far-sw") && svg.contains("edge-r1"));
+        exportAs(5);
+        QVERIFY(readFile(typed + QStringLiteral(".drawio")).contains("value=\"Te1/9\""));
+        exportAs(6);
+        QVERIFY(readFile(typed + QStringLiteral(".graphml")).contains(">Gi0/1<"));
+        // A PDF asks for its page first.
+        exportAs(4);
+        QVERIFY(!QFile::exists(typed + QStringLiteral(".pdf")));
+        clickIn(QStringLiteral("pdfPageSizeQuestion"), QStringLiteral("A3"));
+        const QByteArray pdf = readFile(typed + QStringLiteral(".pdf"));
+        QVERIFY(pdf.startsWith("%PDF-"));
+        QVERIFY(pdf.contains("/MediaBox [0 0 1190.") || pdf.contains("/MediaBox [0 0 1191"));
+
+        // An existing file with the added extension is kept unless the user agrees to replace it.
+        QVERIFY(w.tables()->appendLink(test::link(2, 1, LinkCopper, QStringLiteral("Po7"))));
+        w.window->mapView()->redrawMap();
+        exportAs(6);
+        clickIn(QStringLiteral("pictureOverwriteQuestion"), QStringLiteral("Ne"));
+        QVERIFY(!readFile(typed + QStringLiteral(".graphml")).contains(">Po7<"));
+        exportAs(6);
+        clickIn(QStringLiteral("pictureOverwriteQuestion"), QStringLiteral("Ano"));
+        QVERIFY(readFile(typed + QStringLiteral(".graphml")).contains(">Po7<"));
+
+        QCOMPARE(w.window->windowTitle(), title);
+        QVERIFY(!w.starred());
+        QCOMPARE(w.positionOf(b), QPoint(3000, 2000));
+    }
 };
 
 QTEST_MAIN(TestMapEditing)
