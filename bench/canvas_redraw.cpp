@@ -1,3 +1,4 @@
+#include "bench/bench_result.h"
 #include "bench/canvas_benchmap.h"
 #include "canvas/MapCanvas.h"
 
@@ -8,6 +9,8 @@
 #include <cstdio>
 
 using namespace velmora;
+using velmora::bench::printResult;
+using velmora::bench::resultName;
 
 namespace {
 
@@ -30,6 +33,8 @@ void report(const char *what, MapCanvas &canvas, QImage &window)
         times.append(redrawOnce(canvas, window));
     std::sort(times.begin(), times.end());
     std::printf("%-40s median %6.2f ms   max %6.2f ms\n", what, times.at(times.size() / 2), times.last());
+    printResult(resultName(what) + "_median", times.at(times.size() / 2), "ms");
+    printResult(resultName(what) + "_max", times.last(), "ms");
 }
 
 } // namespace
@@ -45,10 +50,14 @@ int main(int argc, char *argv[])
     QElapsedTimer first;
     first.start();
     canvas.redrawMap();
-    std::printf("%-40s %6.2f ms\n", "first redraw (10,000 records shown)", first.nsecsElapsed() / 1e6);
+    const double firstRedraw = first.nsecsElapsed() / 1e6;
+    std::printf("%-40s %6.2f ms\n", "first redraw (10,000 records shown)", firstRedraw);
+    printResult("first_redraw", firstRedraw, "ms");
 
     // The first paint loads the fonts and decodes the pictures; it is timed on its own.
-    std::printf("%-40s %6.2f ms\n", "first paint (fonts, pictures, captions)", redrawOnce(canvas, window));
+    const double firstPaint = redrawOnce(canvas, window);
+    std::printf("%-40s %6.2f ms\n", "first paint (fonts, pictures, captions)", firstPaint);
+    printResult("first_paint", firstPaint, "ms");
     ViewState view = canvas.view();
     report("full redraw at 100 %", canvas, window);
     view.zoom = 0.3;
@@ -76,5 +85,7 @@ int main(int argc, char *argv[])
     std::sort(reread.begin(), reread.end());
     std::printf("%-40s median %6.2f ms   max %6.2f ms\n", "redraw after an edit (tables read again)",
                 reread.at(reread.size() / 2), reread.last());
+    printResult("redraw_after_an_edit_median", reread.at(reread.size() / 2), "ms");
+    printResult("redraw_after_an_edit_max", reread.last(), "ms");
     return 0;
 }
