@@ -47,7 +47,8 @@ template <typename Start, typename Found> Measured measure(RangeSweep *sweep, St
 {
     Measured m;
     QElapsedTimer wall;
-    const auto ended = QObject::connect(sweep, &RangeSweep::finished, qApp, [] { QCoreApplication::quit(); });
+    // exit(), not quit(): quit() would close the windows too, and closing the dialog empties its list.
+    const auto ended = QObject::connect(sweep, &RangeSweep::finished, qApp, [] { QCoreApplication::exit(0); });
     const double cpu = processCpuSeconds();
     wall.start();
     start();
