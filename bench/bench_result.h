@@ -4,6 +4,7 @@
 
 #include <cctype>
 #include <cstdio>
+#include <ctime>
 
 // Machine-readable figures for bench/run.sh: one "RESULT name value unit" line each, name without spaces.
 namespace velmora::bench {
@@ -21,6 +22,14 @@ inline QByteArray resultName(const char *text)
     while (name.endsWith('_'))
         name.chop(1);
     return name;
+}
+
+// CPU time of this process in milliseconds: unlike wall time it does not grow while other work holds the cores.
+inline double processCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
 }
 
 inline void printResult(const QByteArray &name, double value, const char *unit)

@@ -33,14 +33,19 @@ void paintWindow(MapView &view)
 void report(const char *what, int runs, const std::function<void()> &step, MapView &view)
 {
     QList<double> times;
+    QList<double> cpu;
     for (int i = 0; i < runs; ++i) {
         QElapsedTimer timer;
+        const double cpuBefore = bench::processCpuMs();
         timer.start();
         step();
         paintWindow(view);
         times.append(timer.nsecsElapsed() / 1e6);
+        cpu.append(bench::processCpuMs() - cpuBefore);
     }
     std::sort(times.begin(), times.end());
+    std::sort(cpu.begin(), cpu.end());
+    printResult(resultName(what) + "_cpu_median", cpu.at(cpu.size() / 2), "ms");
     std::printf("%-44s median %7.2f ms   max %7.2f ms\n", what, times.at(times.size() / 2), times.last());
     printResult(resultName(what) + "_median", times.at(times.size() / 2), "ms");
     printResult(resultName(what) + "_max", times.last(), "ms");
@@ -67,6 +72,7 @@ int main(int argc, char *argv[])
     UndoJournal journal;
 
     QElapsedTimer start;
+    const double cpuAtStart = bench::processCpuMs();
     start.start();
     MapView view(&map.tables, &journal, map.folder.path());
     view.resize(1920, 1080);
@@ -78,6 +84,7 @@ int main(int argc, char *argv[])
     const double drawn = start.nsecsElapsed() / 1e6;
     std::printf("%-44s %7.2f ms\n", "window drawn after start (tables loaded)", drawn);
     printResult("window_drawn_after_start", drawn, "ms");
+    printResult("window_drawn_after_start_cpu", bench::processCpuMs() - cpuAtStart, "ms");
 
     report(
         "zoom step (Zoom - then Zoom +)", 10, [&] { (view.view().zoom > 0.5 ? view.zoomOut() : view.zoomIn()); }, view);

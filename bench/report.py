@@ -111,8 +111,10 @@ def mapfile_section():
                       f"load CPU ×{ratio(med(case, f'load_cpu_{big}'), med(case, f'load_cpu_{small}'), 1)}")
     text += "\n\nGrowth with size (ten times the elements): " + ("; ".join(growth) if growth else "—") + "."
     save, load = med(case, "save_wall_100000"), med(case, "load_wall_100000")
-    text += (f"\n\nTargets at 100,000 elements: save ≤ 500 ms — {fmt(save)} ms wall, {verdict(save, 500)}; "
-             f"load ≤ 1,000 ms — {fmt(load)} ms wall, {verdict(load, 1000)}. "
+    save_cpu, load_cpu = med(case, "save_cpu_100000"), med(case, "load_cpu_100000")
+    text += (f"\n\nTargets at 100,000 elements: save ≤ 500 ms — {fmt(save)} ms wall ({verdict(save, 500)}), "
+             f"{fmt(save_cpu)} ms CPU ({verdict(save_cpu, 500)}); load ≤ 1,000 ms — {fmt(load)} ms wall "
+             f"({verdict(load, 1000)}), {fmt(load_cpu)} ms CPU ({verdict(load_cpu, 1000)}). "
              f"Runs: {runs(case, 'load_cpu_10000')}, load average {load_text(case)}.")
     return text
 
@@ -129,25 +131,33 @@ REDRAW_LABELS = {
 REDRAW_TARGETS = {"full_redraw_at_100": 30, "full_redraw_at_30": 16, "redraw_after_an_edit": 10}
 
 
+def base_of(name):
+    for suffix in ("_cpu_median", "_median", "_max", "_cpu"):
+        if name.endswith(suffix):
+            return name[: -len(suffix)]
+    return name
+
+
 def canvas_redraw_section():
     case = "canvas_redraw"
     # Every case the benchmark prints appears, in the order it printed them.
     bases = []
     for c, name in values:
-        if c != case:
-            continue
-        base = name[:-7] if name.endswith("_median") else name[:-4] if name.endswith("_max") else name
-        if base not in bases:
+        base = base_of(name)
+        if c == case and base not in bases:
             bases.append(base)
     rows = []
     for base in bases:
         single = (case, base) in values
         median = med(case, base) if single else med(case, base + "_median")
+        cpu = med(case, base + "_cpu") if single else med(case, base + "_cpu_median")
         worst = None if single else biggest(case, base + "_max")
         limit = REDRAW_TARGETS.get(base)
-        rows.append([REDRAW_LABELS.get(base, base.replace("_", " ")), fmt(median, 2), fmt(worst, 2),
-                     f"{limit} ms" if limit else "", verdict(median, limit) if limit else ""])
-    text = table(["case (10,000 elements)", "median ms", "max ms", "target", "median vs target"], rows)
+        check = f"wall {verdict(median, limit)}, CPU {verdict(cpu, limit)}" if limit else ""
+        rows.append([REDRAW_LABELS.get(base, base.replace("_", " ")), fmt(median, 2), fmt(worst, 2), fmt(cpu, 2),
+                     f"{limit} ms" if limit else "", check])
+    text = table(["case (10,000 elements)", "wall median ms", "wall max ms", "CPU median ms", "target", "medians vs target"],
+                 rows)
     mem = med("canvas_memory", "peak_resident_memory")
     text += (f"\n\nPeak resident memory of `canvas_memory`: {fmt(mem)} MB (limit 250 MB, {verdict(mem, 250)}). "
              f"Runs: {runs(case, 'first_paint')} (each case repeated 10 to 30 times within a run), "
@@ -156,12 +166,18 @@ def canvas_redraw_section():
 
 
 BIGMAP_CASES = [
-    ("window_drawn_after_start", "window drawn after start", "ms", {100000: 3000, 10000: 800}),
-    ("zoom_step_zoom_then_zoom_median", "zoom step (median)", "ms", {100000: 50}),
-    ("scroll_step_median", "scroll step (median)", "ms", {100000: 50}),
-    ("click_on_an_element_and_on_empty_canvas_median", "click (median)", "ms", {100000: 50}),
-    ("redraw_after_an_edit_one_element_moved_median", "redraw after an edit (median)", "ms", {}),
-    ("full_redraw_at_30_median", "full redraw at 30 % (median)", "ms", {}),
+    ("window_drawn_after_start", "window drawn after start, wall", "ms", {100000: 3000, 10000: 800}),
+    ("window_drawn_after_start_cpu", "window drawn after start, CPU", "ms", {100000: 3000, 10000: 800}),
+    ("zoom_step_zoom_then_zoom_median", "zoom step, wall median", "ms", {100000: 50}),
+    ("zoom_step_zoom_then_zoom_cpu_median", "zoom step, CPU median", "ms", {100000: 50}),
+    ("scroll_step_median", "scroll step, wall median", "ms", {100000: 50}),
+    ("scroll_step_cpu_median", "scroll step, CPU median", "ms", {100000: 50}),
+    ("click_on_an_element_and_on_empty_canvas_median", "click, wall median", "ms", {100000: 50}),
+    ("click_on_an_element_and_on_empty_canvas_cpu_median", "click, CPU median", "ms", {100000: 50}),
+    ("redraw_after_an_edit_one_element_moved_median", "redraw after an edit, wall median", "ms", {}),
+    ("redraw_after_an_edit_one_element_moved_cpu_median", "redraw after an edit, CPU median", "ms", {}),
+    ("full_redraw_at_30_median", "full redraw at 30 %, wall median", "ms", {}),
+    ("full_redraw_at_30_cpu_median", "full redraw at 30 %, CPU median", "ms", {}),
     ("peak_resident_memory", "peak resident memory", "MB", {100000: 400}),
 ]
 
