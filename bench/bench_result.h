@@ -2,9 +2,10 @@
 
 #include <QByteArray>
 
+#include <sys/resource.h>
+
 #include <cctype>
 #include <cstdio>
-#include <ctime>
 
 // Machine-readable figures for bench/run.sh: one "RESULT name value unit" line each, name without spaces.
 namespace velmora::bench {
@@ -27,9 +28,10 @@ inline QByteArray resultName(const char *text)
 // CPU time of this process in milliseconds: unlike wall time it does not grow while other work holds the cores.
 inline double processCpuMs()
 {
-    timespec now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
+           (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
 }
 
 inline void printResult(const QByteArray &name, double value, const char *unit)
