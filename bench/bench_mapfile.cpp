@@ -1,4 +1,5 @@
-// Times saveMapFile and loadMapFile on generated maps of 10,000 and 100,000 elements (as many links).
+// Times saveMapFile and loadMapFile on generated maps of 1,000, 10,000 and 100,000 elements (as many links).
+#include "bench/bench_result.h"
 #include "model/MapFile.h"
 #include "model/MapTables.h"
 
@@ -80,7 +81,7 @@ int main(int argc, char **argv)
     std::printf("%-9s %-9s %-8s %-13s %-13s %-13s %-13s %-13s\n", "elements", "links", "file MB", "save wall ms",
                 "save CPU ms", "load wall ms", "load CPU ms", "load us/elem");
     bool ok = true;
-    for (const int count : {10000, 100000}) {
+    for (const int count : {1000, 10000, 100000}) {
         QList<Element> elements;
         QList<Link> links;
         generate(count, elements, links);
@@ -111,6 +112,12 @@ int main(int argc, char **argv)
         std::printf("%-9d %-9d %-8.1f %-13.1f %-13.1f %-13.1f %-13.1f %-13.2f\n", count, count,
                     QFileInfo(path).size() / 1e6, median(saves), median(saveCpu), median(loads), median(loadCpu),
                     median(loads) * 1000 / count);
+        const QByteArray size = QByteArray::number(count);
+        bench::printResult("save_wall_" + size, median(saves), "ms");
+        bench::printResult("save_cpu_" + size, median(saveCpu), "ms");
+        bench::printResult("load_wall_" + size, median(loads), "ms");
+        bench::printResult("load_cpu_" + size, median(loadCpu), "ms");
+        bench::printResult("file_size_" + size, QFileInfo(path).size() / 1e6, "MB");
     }
     return ok ? 0 : 1;
 }

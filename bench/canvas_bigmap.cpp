@@ -1,3 +1,4 @@
+#include "bench/bench_result.h"
 #include "bench/canvas_benchmap.h"
 #include "canvas/MapCanvas.h"
 #include "canvas/MapView.h"
@@ -14,6 +15,8 @@
 #include <functional>
 
 using namespace velmora;
+using velmora::bench::printResult;
+using velmora::bench::resultName;
 
 namespace {
 
@@ -30,15 +33,22 @@ void paintWindow(MapView &view)
 void report(const char *what, int runs, const std::function<void()> &step, MapView &view)
 {
     QList<double> times;
+    QList<double> cpu;
     for (int i = 0; i < runs; ++i) {
         QElapsedTimer timer;
+        const double cpuBefore = bench::processCpuMs();
         timer.start();
         step();
         paintWindow(view);
         times.append(timer.nsecsElapsed() / 1e6);
+        cpu.append(bench::processCpuMs() - cpuBefore);
     }
     std::sort(times.begin(), times.end());
+    std::sort(cpu.begin(), cpu.end());
+    printResult(resultName(what) + "_cpu_median", cpu.at(cpu.size() / 2), "ms");
     std::printf("%-44s median %7.2f ms   max %7.2f ms\n", what, times.at(times.size() / 2), times.last());
+    printResult(resultName(what) + "_median", times.at(times.size() / 2), "ms");
+    printResult(resultName(what) + "_max", times.last(), "ms");
 }
 
 void click(QWidget *target, const QPoint &point)
@@ -62,6 +72,7 @@ int main(int argc, char *argv[])
     UndoJournal journal;
 
     QElapsedTimer start;
+    const double cpuAtStart = bench::processCpuMs();
     start.start();
     MapView view(&map.tables, &journal, map.folder.path());
     view.resize(1920, 1080);
@@ -70,7 +81,10 @@ int main(int argc, char *argv[])
     windowImage = &window;
     view.redrawMap();
     paintWindow(view);
-    std::printf("%-44s %7.2f ms\n", "window drawn after start (tables loaded)", start.nsecsElapsed() / 1e6);
+    const double drawn = start.nsecsElapsed() / 1e6;
+    std::printf("%-44s %7.2f ms\n", "window drawn after start (tables loaded)", drawn);
+    printResult("window_drawn_after_start", drawn, "ms");
+    printResult("window_drawn_after_start_cpu", bench::processCpuMs() - cpuAtStart, "ms");
 
     report(
         "zoom step (Zoom - then Zoom +)", 10, [&] { (view.view().zoom > 0.5 ? view.zoomOut() : view.zoomIn()); }, view);
@@ -99,5 +113,6 @@ int main(int argc, char *argv[])
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     std::printf("%-44s %7.1f MB\n", "peak resident memory", usage.ru_maxrss / 1024.0);
+    printResult("peak_resident_memory", usage.ru_maxrss / 1024.0, "MB");
     return 0;
 }

@@ -1,3 +1,4 @@
+#include "bench/bench_result.h"
 #include "bench/canvas_benchmap.h"
 #include "canvas/MapView.h"
 #include "model/UndoJournal.h"
@@ -41,5 +42,6 @@ int main(int argc, char *argv[])
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     std::printf("peak resident memory: %.1f MB\n", usage.ru_maxrss / 1024.0);
+    bench::printResult("peak_resident_memory", usage.ru_maxrss / 1024.0, "MB");
     return 0;
 }

@@ -1,3 +1,4 @@
+#include "bench/bench_result.h"
 #include "bench/canvas_benchmap.h"
 #include "canvas/MapCanvas.h"
 
@@ -8,6 +9,8 @@
 #include <cstdio>
 
 using namespace velmora;
+using velmora::bench::printResult;
+using velmora::bench::resultName;
 
 namespace {
 
@@ -26,10 +29,18 @@ double redrawOnce(MapCanvas &canvas, QImage &window)
 void report(const char *what, MapCanvas &canvas, QImage &window)
 {
     QList<double> times;
-    for (int i = 0; i < 30; ++i)
+    QList<double> cpu;
+    for (int i = 0; i < 30; ++i) {
+        const double cpuBefore = bench::processCpuMs();
         times.append(redrawOnce(canvas, window));
+        cpu.append(bench::processCpuMs() - cpuBefore);
+    }
     std::sort(times.begin(), times.end());
+    std::sort(cpu.begin(), cpu.end());
+    printResult(resultName(what) + "_cpu_median", cpu.at(cpu.size() / 2), "ms");
     std::printf("%-40s median %6.2f ms   max %6.2f ms\n", what, times.at(times.size() / 2), times.last());
+    printResult(resultName(what) + "_median", times.at(times.size() / 2), "ms");
+    printResult(resultName(what) + "_max", times.last(), "ms");
 }
 
 } // namespace
@@ -44,11 +55,17 @@ int main(int argc, char *argv[])
 
     QElapsedTimer first;
     first.start();
+    const double firstCpu = bench::processCpuMs();
     canvas.redrawMap();
-    std::printf("%-40s %6.2f ms\n", "first redraw (10,000 records shown)", first.nsecsElapsed() / 1e6);
+    const double firstRedraw = first.nsecsElapsed() / 1e6;
+    std::printf("%-40s %6.2f ms\n", "first redraw (10,000 records shown)", firstRedraw);
+    printResult("first_redraw", firstRedraw, "ms");
+    printResult("first_redraw_cpu", bench::processCpuMs() - firstCpu, "ms");
 
     // The first paint loads the fonts and decodes the pictures; it is timed on its own.
-    std::printf("%-40s %6.2f ms\n", "first paint (fonts, pictures, captions)", redrawOnce(canvas, window));
+    const double firstPaint = redrawOnce(canvas, window);
+    std::printf("%-40s %6.2f ms\n", "first paint (fonts, pictures, captions)", firstPaint);
+    printResult("first_paint", firstPaint, "ms");
     ViewState view = canvas.view();
     report("full redraw at 100 %", canvas, window);
     view.zoom = 0.3;
@@ -67,14 +84,21 @@ int main(int argc, char *argv[])
 
     // A table change makes the canvas read both tables again before the next redraw.
     QList<double> reread;
+    QList<double> rereadCpu;
     for (int i = 0; i < 10; ++i) {
+        const double cpuBefore = bench::processCpuMs();
         Element moved = *map.tables.elementById(1);
         moved.x += 1;
         map.tables.updateElement(moved);
         reread.append(redrawOnce(canvas, window));
+        rereadCpu.append(bench::processCpuMs() - cpuBefore);
     }
     std::sort(reread.begin(), reread.end());
+    std::sort(rereadCpu.begin(), rereadCpu.end());
+    printResult("redraw_after_an_edit_cpu_median", rereadCpu.at(rereadCpu.size() / 2), "ms");
     std::printf("%-40s median %6.2f ms   max %6.2f ms\n", "redraw after an edit (tables read again)",
                 reread.at(reread.size() / 2), reread.last());
+    printResult("redraw_after_an_edit_median", reread.at(reread.size() / 2), "ms");
+    printResult("redraw_after_an_edit_max", reread.last(), "ms");
     return 0;
 }

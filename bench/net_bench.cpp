@@ -1,5 +1,6 @@
 // Times the network tools against silent targets. Run it through net_bench.sh, which makes the network
 // namespace where every probed address exists and ignores echo requests.
+#include "bench/bench_result.h"
 #include "model/MapRecords.h"
 #include "nettools/IcmpEngine.h"
 #include "nettools/PingSweep.h"
@@ -47,7 +48,7 @@ int main(int argc, char **argv)
         elements.append(element);
     }
 
-    const QList<Step> steps{
+    QList<Step> steps{
         {"range sweep /24, nothing answers", 0.5,
          [&](std::function<void()> done) {
              QObject::connect(&rangeSweep, &RangeSweep::finished, &app, done, Qt::SingleShotConnection);
@@ -70,6 +71,12 @@ int main(int argc, char **argv)
          }},
     };
 
+    // Steps named on the command line (as in their RESULT lines) run alone; no names run them all.
+    const QStringList chosen = app.arguments().mid(1);
+    if (!chosen.isEmpty())
+        steps.removeIf(
+            [&](const Step &step) { return !chosen.contains(QString::fromLatin1(bench::resultName(step.name))); });
+
     int failures = 0;
     int index = 0;
     QElapsedTimer clock;
@@ -82,6 +89,7 @@ int main(int argc, char **argv)
             std::printf("%-40s %8.3f s  (limit %.1f s) %s\n", step.name, seconds, step.limitSeconds,
                         ok ? "ok" : "TOO SLOW");
             std::fflush(stdout);
+            bench::printResult(bench::resultName(step.name), seconds, "s");
         }
         if (index == steps.size()) {
             app.exit(failures);

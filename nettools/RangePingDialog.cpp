@@ -46,6 +46,9 @@ RangePingDialog::RangePingDialog(IcmpProber *prober, MapTables *tables, QWidget 
     m_progress = new QProgressBar(this);
     m_progress->setValue(0);
     m_hosts = new QListWidget(this);
+    // Every row is a check box and an address: one measured row serves all, so a list growing to 65,536 hosts
+    // is not measured again row by row at each batch.
+    m_hosts->setUniformItemSizes(true);
     m_tickAll = new QCheckBox(this);
 
     auto *addRow = new QHBoxLayout;

@@ -1,0 +1,137 @@
+#!/usr/bin/env bash
+# Builds the benchmarks in Release and runs all of them, each beside its anchor where one exists, inside network
+# namespaces of their own (nothing leaves the machine), then writes bench/README.md from bench/README.in.md and
+# the figures of this run. Needs root (namespaces, raw ICMP sockets, the test sshd).
+#
+#   bench/run.sh                 the full run (about 20 minutes on two idle cores)
+#   BENCH_QUICK=1 bench/run.sh   one run of each cheap case, no /16 and no MAC walk; the README goes to the
+#                                build folder instead of bench/
+#   BENCH_BUILD=<dir>            build folder (default build/bench-release)
+set -euo pipefail
+
+root="$(cd "$(dirname "$0")/.." && pwd)"
+build="${BENCH_BUILD:-$root/build/bench-release}"
+quick="${BENCH_QUICK:-0}"
+logs="$build/bench-logs"
+results="$logs/results.tsv"
+
+[ "$(id -u)" -eq 0 ] || { echo "bench/run.sh needs root (network namespaces, raw ICMP sockets)" >&2; exit 1; }
+
+if [ "$quick" = 1 ]; then
+    runs=1 slow_runs=0 sweep_runs=1 sizes=(1000 10000) sweep_prefix=24
+else
+    runs=3 slow_runs=2 sweep_runs=2 sizes=(1000 10000 100000) sweep_prefix=16
+fi
+
+echo "== build (Release) in $build"
+# Tests stay on in the configuration only because the MAC walk and the sweep case use the test support library;
+# only the benchmark targets are built.
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELMORA_TESTS=ON -DVELMORA_BENCH=ON >/dev/null
+nice cmake --build "$build" -j2 --target bench_mapfile canvas_redraw canvas_memory canvas_bigmap net_bench \
+    mac_search_bench range_sweep_cpu Velmora2
+
+rm -rf "$logs"
+mkdir -p "$logs"
+: >"$results"
+
+# Two namespaces: in one, 10.99.0.0/16 is local and ignores echo (silent hosts); in the other, 10.98.0.0/16 is
+# local and answers. Both start with only loopback up and are removed at exit.
+silent="velmora-bench-silent-$$"
+answer="velmora-bench-answer-$$"
+cleanup() {
+    ip netns del "$silent" 2>/dev/null || true
+    ip netns del "$answer" 2>/dev/null || true
+}
+trap cleanup EXIT
+ip netns add "$silent"
+ip netns add "$answer"
+for ns in "$silent" "$answer"; do ip -n "$ns" link set lo up; done
+ip -n "$silent" route add local 10.99.0.0/16 dev lo
+ip netns exec "$silent" sysctl -qw net.ipv4.icmp_echo_ignore_all=1
+ip -n "$answer" route add local 10.98.0.0/16 dev lo
+ip netns exec "$answer" sysctl -qw net.ipv4.icmp_echo_ignore_all=0
+
+export QT_QPA_PLATFORM=offscreen
+loadavg() { cut -d' ' -f1-3 /proc/loadavg; }
+
+# Machine facts for the report, one "key<TAB>value" each.
+{
+    printf 'date\t%s\n' "$(date -u '+%Y-%m-%d %H:%M UTC')"
+    printf 'cpu\t%s\n' "$(lscpu | sed -n 's/^Model name: *//p' | head -1)"
+    printf 'cores\t%s\n' "$(nproc)"
+    printf 'debian\t%s\n' "$(cat /etc/debian_version 2>/dev/null || echo unknown)"
+    printf 'kernel\t%s\n' "$(uname -r)"
+    printf 'qt\t%s\n' "$(pkg-config --modversion Qt6Core 2>/dev/null || echo unknown)"
+    printf 'fping\t%s\n' "$(fping -v 2>&1 | head -1)"
+    printf 'plink\t%s\n' "$(plink -V 2>&1 | head -1)"
+    printf 'commit\t%s\n' "$(git -C "$root" rev-parse --short HEAD 2>/dev/null || echo unknown)"
+    printf 'quick\t%s\n' "$quick"
+    printf 'load_before\t%s\n' "$(loadavg)"
+} >"$logs/machine.tsv"
+
+# run_case <case> <run number> <namespace> <command...>: runs one benchmark, keeps its output and adds its
+# RESULT lines to the results as "case<TAB>name<TAB>value<TAB>unit<TAB>run<TAB>load average at the start".
+run_case() {
+    local name="$1" run="$2" ns="$3"
+    shift 3
+    local log="$logs/$name.$run.log" load
+    load="$(loadavg)"
+    echo "== $name (run $run, load $load)"
+    if ! ip netns exec "$ns" nice "$@" >"$log" 2>"$logs/$name.$run.err"; then
+        echo "   (exit status not 0; see $logs/$name.$run.err)"
+    fi
+    grep '^RESULT ' "$log" | while read -r _ key value unit; do
+        printf '%s\t%s\t%s\t%s\t%s\t%s\n' "$name" "$key" "$value" "$unit" "$run" "$load"
+    done >>"$results" || true
+}
+
+# time_fping <case> <run> <range>: fping as the anchor of the range sweep, timed like net_bench times its steps.
+time_fping() {
+    local name="$1" run="$2" range="$3" start end load
+    load="$(loadavg)"
+    echo "== $name (run $run, load $load)"
+    start=$(date +%s.%N)
+    ip netns exec "$silent" nice fping -q -a -r 0 -t 200 -i 1 -g "$range" >/dev/null 2>&1 || true
+    end=$(date +%s.%N)
+    printf '%s\t%s\t%s\t%s\t%s\t%s\n' "$name" "seconds" "$(echo "$end - $start" | bc)" s "$run" "$load" >>"$results"
+}
+
+bin="$build/bench"
+for r in $(seq 1 "$runs"); do
+    run_case bench_mapfile "$r" "$silent" "$bin/bench_mapfile"
+    run_case canvas_redraw "$r" "$silent" "$bin/canvas_redraw"
+    run_case canvas_memory "$r" "$silent" "$bin/canvas_memory"
+    for n in "${sizes[@]}"; do
+        run_case "canvas_bigmap_$n" "$r" "$silent" "$bin/canvas_bigmap" "$n"
+    done
+    run_case net_bench "$r" "$silent" "$bin/net_bench" range_sweep_24_nothing_answers \
+        ping_1x_over_1000_silent_elements traceroute_to_a_silent_host
+    time_fping fping_24 "$r" 10.99.0.0/24
+done
+# The slow cases: the /16 sweep beside fping in turn, so both see the same load.
+for r in $(seq 1 "$slow_runs"); do
+    run_case net_bench_16 "$r" "$silent" "$bin/net_bench" range_sweep_16_nothing_answers
+    time_fping fping_16 "$r" 10.99.0.0/16
+done
+for r in $(seq 1 "$sweep_runs"); do
+    run_case range_sweep_cpu "$r" "$answer" "$bin/range_sweep_cpu" 10.98.0.0 "$sweep_prefix"
+done
+if [ "$quick" != 1 ]; then
+    # The MAC walk prints its own lines; they become RESULT lines here ("walk_16_sessions" and so on).
+    mac_load="$(loadavg)"
+    run_case mac_search_bench 1 "$silent" "$bin/mac_search_bench"
+    sed -nE \
+        -e 's/^[0-9]+ switches, ([0-9]+) sessions: ([0-9.]+) s, ([0-9]+) rows$/walk_\1_sessions \2 s\nrows_\1_sessions \3 rows/p' \
+        -e 's/^[0-9]+ switches, ([0-9]+) sessions, no fingerprint.sh: ([0-9.]+) s, ([0-9]+) rows$/walk_\1_sessions_no_fingerprint \2 s/p' \
+        -e 's/^[0-9]+ switches, one by one: ([0-9.]+) s, ([0-9]+) rows$/walk_one_by_one \1 s\nrows_one_by_one \2 rows/p' \
+        "$logs/mac_search_bench.1.log" | while read -r key value unit; do
+        printf 'mac_search_bench\t%s\t%s\t%s\t1\t%s\n' "$key" "$value" "$unit" "$mac_load"
+    done >>"$results"
+fi
+
+printf 'load_after\t%s\n' "$(loadavg)" >>"$logs/machine.tsv"
+
+readme="$root/bench/README.md"
+[ "$quick" = 1 ] && readme="$logs/README.md"
+python3 "$root/bench/report.py" "$root/bench/README.in.md" "$logs/machine.tsv" "$results" >"$readme"
+echo "== report written to $readme (logs in $logs)"
