@@ -18,6 +18,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace velmora;
@@ -209,6 +210,99 @@ private Q_SLOTS:
         QCOMPARE(readAll(u"/proc/%1/fd/3"_s.arg(holder.processId())), before + "holder\n");
         holder.closeWriteChannel();
         QVERIFY(holder.waitForFinished());
+    }
+
+    // The program's own folders stop taking writes while the window runs. Editing goes on or says why it cannot,
+    // nothing crashes, the map in memory reaches another folder through "Uložit jako", and closing says that the
+    // settings could not be written while it keeps the settings.ini that was there.
+    void programFolderTurnsUnwritable_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<bool>("settingsWritten");
+        QTest::addColumn<bool>("editRefused");
+        // The tables' files stay open, so on this system a removed or read-only Data folder still takes edits.
+        QTest::newRow("Data removed") << u"Data removed"_s << true << false;
+        QTest::newRow("Data read-only") << u"Data read-only"_s << true << false;
+        QTest::newRow("program folder read-only") << u"folder read-only"_s << false << false;
+        QTest::newRow("program folder full") << u"folder full"_s << false << true;
+    }
+    void programFolderTurnsUnwritable()
+    {
+        QFETCH(QString, fault);
+        QFETCH(bool, settingsWritten);
+        QFETCH(bool, editRefused);
+        if (!g_privateMounts)
+            QSKIP("No private mount namespace here (unshare or mount not permitted).");
+        QTemporaryDir outside;
+        const QString program = outside.filePath(u"program"_s);
+        QVERIFY(QDir().mkpath(program));
+        TinyDisk disk(program, "8m");
+        QVERIFY(disk.isMounted());
+        // The device pictures, so the window draws as usual.
+        test::ProgramFolder pictures;
+        QVERIFY(QDir().mkpath(program + u"/img"_s));
+        for (const QString &name : QDir(pictures.filePath(u"img"_s)).entryList(QDir::Files))
+            QVERIFY(QFile::copy(pictures.filePath(u"img/"_s + name), program + u"/img/"_s + name));
+        const QByteArray settings = "[Main]\nzoom=1\nmax=0\n\n[core]\njmeno=encrypted-user\nheslo=encrypted-password\n";
+        {
+            QFile file(program + u"/settings.ini"_s);
+            QVERIFY(file.open(QIODevice::WriteOnly) && file.write(settings) == settings.size());
+        }
+
+        test::ScriptedPrompts prompts;
+        auto window = std::make_unique<MainWindow>(program, &prompts);
+        QVERIFY(window->startUp(QString()));
+        window->show();
+        QTest::mouseClick(window->mapView()->palette()->picture(1), Qt::LeftButton);
+        QCOMPARE(window->tables()->elementCount(), 1);
+        const QString dataFolder = window->runFolder();
+
+        std::unique_ptr<ReadOnlyView> readOnly;
+        if (fault == u"Data removed"_s) {
+            QVERIFY(QDir(dataFolder).removeRecursively());
+        } else if (fault == u"Data read-only"_s) {
+            readOnly = std::make_unique<ReadOnlyView>(dataFolder);
+            QVERIFY(readOnly->isReadOnly());
+        } else if (fault == u"folder read-only"_s) {
+            readOnly = std::make_unique<ReadOnlyView>(program);
+            QVERIFY(readOnly->isReadOnly());
+        } else {
+            QVERIFY(disk.fill(u"filler"_s));
+        }
+
+        // Editing after the fault: the element is added, or the user is told why not.
+        QTest::mouseClick(window->mapView()->palette()->picture(1), Qt::LeftButton);
+        QTest::qWait(0); // a refused change is reported from the event loop
+        QCOMPARE(window->tables()->elementCount(), editRefused ? 1 : 2);
+        if (editRefused) {
+            QCOMPARE(prompts.messages,
+                     QStringList{u"Pracovní tabulky ve složce „%1“ nelze zapsat (na disku není místo), poslední změna "
+                                 u"mapy se proto neprovedla; mapu můžete uložit jinam příkazem „Uložit jako“."_s.arg(
+                                     dataFolder)});
+        } else {
+            QCOMPARE(prompts.messages, QStringList());
+        }
+        QCOMPARE(window->windowTitle(), u"Velmora2*"_s);
+        prompts.messages.clear();
+
+        // The map in memory goes elsewhere whole.
+        const QString rescued = outside.filePath(u"rescued.kavix"_s);
+        prompts.saveNames = {rescued};
+        QList<Element> before = window->tables()->elements();
+        QVERIFY(!before.isEmpty());
+        window->fileCommands()->saveAs();
+        QCOMPARE(prompts.messages, QStringList());
+        QCOMPARE(namesIn(rescued).size(), before.size());
+        QCOMPARE(window->windowTitle(), u"Velmora2 - rescued.kavix"_s);
+
+        QVERIFY(window->close());
+        window.reset();
+        if (settingsWritten) {
+            QVERIFY(prompts.messages.isEmpty());
+        } else {
+            QCOMPARE(prompts.messages, QStringList{u"Adresář kde je umístěn program musí být zapisovatelný."_s});
+            QCOMPARE(readAll(program + u"/settings.ini"_s), settings);
+        }
     }
 };
 
