@@ -44,8 +44,9 @@ bool saysNotWritable(const QString &systemText)
 {
     if (systemText.contains(QLatin1String("not writable"), Qt::CaseInsensitive))
         return true;
-    const QStringList around =
-        QCoreApplication::translate("QSaveFile", "Existing file %1 is not writable").split(QLatin1String("%1"));
+    // Qt's catalogue translates this text; ours must not carry it.
+    static const char QtText[] = "Existing file %1 is not writable";
+    const QStringList around = QCoreApplication::translate("QSaveFile", QtText).split(QLatin1String("%1"));
     return around.size() == 2 && !around.at(0).isEmpty() && systemText.startsWith(around.at(0)) &&
            systemText.endsWith(around.at(1));
 }
