@@ -69,7 +69,7 @@ private:
 };
 
 // A read-only view of a folder mounted over it. Files that were open for writing before stay writable through
-// the original mount, as on a disk that a administrator remounts read-only under a running program.
+// the original mount, as on a disk that an administrator remounts read-only under a running program.
 class ReadOnlyView
 {
 public:
