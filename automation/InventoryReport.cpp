@@ -1,5 +1,7 @@
 #include "automation/InventoryReport.h"
 
+#include "model/SaveFileCommit.h"
+
 #include <QHash>
 #include <QSaveFile>
 
@@ -102,7 +104,7 @@ QByteArray inventoryCsv(const QList<InventoryRow> &rows)
 bool writeInventoryCsv(const QString &path, const QList<InventoryRow> &rows, QString *error)
 {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(inventoryCsv(rows)) < 0 || !file.commit()) {
+    if (!file.open(QIODevice::WriteOnly) || file.write(inventoryCsv(rows)) < 0 || !commitWhole(file)) {
         if (error)
             *error = file.errorString();
         return false;

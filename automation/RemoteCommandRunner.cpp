@@ -247,6 +247,9 @@ void RemoteCommandRunner::startClient()
         m_run->output += process->readAllStandardOutput();
         m_run->clientSucceeded =
             !m_run->answer.clientMissing && process->exitStatus() == QProcess::NormalExit && process->exitCode() == 0;
+        // A client that was killed (by the budget, a cancel or anything outside) may have stopped mid-answer.
+        if (process->exitStatus() == QProcess::CrashExit)
+            m_run->answer.complete = false;
         m_run->client = nullptr;
         m_run->secretDir.reset(); // plink has ended: its password file goes now
         process->disconnect();

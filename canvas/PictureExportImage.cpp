@@ -1,6 +1,7 @@
 #include "canvas/PictureExportImage.h"
 
 #include "model/FileErrorReason.h"
+#include "model/SaveFileCommit.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -121,17 +122,17 @@ bool writeExportPicture(const QImage &picture, const PictureExportTarget &target
     if (file.open(QIODevice::WriteOnly)) {
         QImageWriter writer(&file, writerFormat(target.format));
         if (writer.write(picture)) {
-            if (file.commit())
+            if (commitWhole(file))
                 return true;
-            reason = fileErrorReason(file.error(), file.errorString());
+            reason = fileErrorReason(file.error(), file.errorString(), target.path);
         } else {
             reason = file.error() != QFileDevice::NoError
-                         ? fileErrorReason(file.error(), file.errorString())
+                         ? fileErrorReason(file.error(), file.errorString(), target.path)
                          : QCoreApplication::translate("PictureExport", "obrázek nelze zakódovat");
             file.cancelWriting();
         }
     } else {
-        reason = fileErrorReason(file.error(), file.errorString());
+        reason = fileErrorReason(file.error(), file.errorString(), target.path);
     }
     if (error)
         *error = QCoreApplication::translate("PictureExport", "Obrázek nelze uložit do souboru %1: %2")

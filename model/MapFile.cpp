@@ -3,6 +3,7 @@
 #include "model/FileErrorReason.h"
 #include "model/MapFileText.h"
 #include "model/MapTables.h"
+#include "model/SaveFileCommit.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -455,7 +456,7 @@ bool saveMapFile(const MapTables &tables, const QString &path, QString *error)
     auto fail = [&] {
         if (error)
             *error = QCoreApplication::translate("MapFile", "Mapu nelze uložit do souboru „%1“: %2.")
-                         .arg(shownPath, fileErrorReason(file.error(), file.errorString()));
+                         .arg(shownPath, fileErrorReason(file.error(), file.errorString(), path));
         file.cancelWriting();
         return false;
     };
@@ -463,7 +464,7 @@ bool saveMapFile(const MapTables &tables, const QString &path, QString *error)
         return fail();
     if (file.write(content) != content.size())
         return fail();
-    if (!file.commit())
+    if (!commitWhole(file))
         return fail();
     return true;
 }

@@ -14,6 +14,8 @@
 #include <QTimer>
 #include <QVariant>
 
+#include <sqlite3.h>
+
 #include <atomic>
 #include <functional>
 #include <unordered_map>
@@ -126,6 +128,15 @@ struct MapTables::Store
     QTimer checkpoint;
     std::unordered_map<QString, std::unique_ptr<QSqlQuery>> prepared;
     QString lastError;
+    std::function<void(int)> storageFailed; // called with SQLite's result code when a statement fails
+    bool storageFailurePending = false;
+
+    void noteFailure(const QSqlError &error)
+    {
+        lastError = error.text();
+        if (storageFailed)
+            storageFailed(error.nativeErrorCode().toInt() & 0xff);
+    }
 
     QSqlDatabase db() const { return QSqlDatabase::database(connection, false); }
 
@@ -151,7 +162,7 @@ struct MapTables::Store
         if (!q)
             return false;
         if (!q->exec()) {
-            lastError = q->lastError().text();
+            noteFailure(q->lastError());
             q->finish();
             return false;
         }
@@ -173,7 +184,7 @@ struct MapTables::Store
     {
         QSqlDatabase database = db();
         if (!database.transaction()) {
-            lastError = database.lastError().text();
+            noteFailure(database.lastError());
             return false;
         }
         if (!body()) {
@@ -181,7 +192,7 @@ struct MapTables::Store
             return false;
         }
         if (!database.commit()) {
-            lastError = database.lastError().text();
+            noteFailure(database.lastError());
             database.rollback();
             return false;
         }
@@ -320,6 +331,42 @@ MapTables::MapTables(QObject *parent) : QObject(parent), d(std::make_unique<Stor
         if (d->open)
             d->checkpoint.start();
     });
+    d->storageFailed = [this](int code) { reportStorageFailure(code); };
+}
+
+void MapTables::reportStorageFailure(int sqliteCode)
+{
+    const char *reason = nullptr;
+    switch (sqliteCode) {
+    case SQLITE_FULL:
+        reason = QT_TRANSLATE_NOOP("FileErrorReason", "na disku není místo");
+        break;
+    case SQLITE_READONLY:
+        reason = QT_TRANSLATE_NOOP("FileErrorReason", "disk je jen pro čtení");
+        break;
+    case SQLITE_IOERR:
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+        reason = QT_TRANSLATE_NOOP("FileErrorReason", "chyba při čtení nebo zápisu na disk");
+        break;
+    case SQLITE_CANTOPEN:
+        reason = QT_TRANSLATE_NOOP("FileErrorReason", "soubor nelze otevřít");
+        break;
+    default:
+        return; // a refused request (a taken ID, a missing owner), not the disk
+    }
+    // One user action may fail in several statements; it gets one report.
+    if (d->storageFailurePending)
+        return;
+    d->storageFailurePending = true;
+    const QString text = QCoreApplication::translate("FileErrorReason", reason);
+    QMetaObject::invokeMethod(
+        this,
+        [this, text] {
+            d->storageFailurePending = false;
+            Q_EMIT storageFailed(text);
+        },
+        Qt::QueuedConnection);
 }
 
 MapTables::~MapTables()

@@ -90,8 +90,12 @@ Q_SIGNALS:
     // updateElement() rewrote exactly this one record; sent just before changed(), so a follower can update its
     // copy of that record instead of reading both tables again.
     void elementUpdated(const velmora::Element &element);
+    // The disk refused a change of the tables (full, read-only, failing); the change did not happen. Sent once
+    // per turn of the event loop, with a short Czech reason such as "na disku není místo".
+    void storageFailed(const QString &reason);
 
 private:
+    void reportStorageFailure(int sqliteCode);
     struct Store;
     std::unique_ptr<Store> d;
 };

@@ -1,5 +1,7 @@
 #include "shell/IniFile.h"
 
+#include "model/SaveFileCommit.h"
+
 #include <QFile>
 #include <QSaveFile>
 
@@ -58,7 +60,7 @@ bool IniFile::save(QString *error) const
     }
     QSaveFile file(m_path);
     if (!file.open(QIODevice::WriteOnly) || file.write(text.data(), qint64(text.size())) != qint64(text.size()) ||
-        !file.commit()) {
+        !commitWhole(file)) {
         if (error)
             *error = file.errorString();
         return false;

@@ -128,6 +128,13 @@ MainWindow::MainWindow(const ProgramPaths &paths, UserPrompts *prompts, QWidget 
     const auto sayMapFull = [this] { m_prompts->message(this, mapFullMessage()); };
     connect(m_journal, &UndoJournal::undoRefusedMapFull, this, sayMapFull, Qt::QueuedConnection);
     connect(m_mapView, &MapView::mapFull, this, sayMapFull);
+    // The working tables stopped taking changes (a full or read-only disk): the map so far is still readable and
+    // can be saved as a map file elsewhere.
+    connect(m_tables, &MapTables::storageFailed, this, [this](const QString &reason) {
+        m_prompts->message(this, tr("Pracovní tabulky ve složce „%1“ nelze zapsat (%2), poslední změna mapy se proto "
+                                    "neprovedla; mapu můžete uložit jinam příkazem „Uložit jako“.")
+                                     .arg(QDir::toNativeSeparators(runFolder()), reason));
+    });
 
     connect(m_document, &DocumentState::titleChanged, this, &QWidget::setWindowTitle);
     createMenus();

@@ -1,5 +1,6 @@
 #include "shell/UpdateCheck.h"
 
+#include "model/SaveFileCommit.h"
 #include "shell/Settings.h"
 #include "shell/UserPrompts.h"
 #include "updater/ReleaseSignature.h"
@@ -28,7 +29,8 @@ bool succeeded(QNetworkReply *reply)
 
 UpdateCheck::UpdateCheck(QWidget *window, UserPrompts *prompts, const Settings *settings, QString programDir)
     : QObject(window), m_window(window), m_prompts(prompts), m_settings(settings), m_programDir(std::move(programDir)),
-      m_ownVersion(programVersion()), m_network(new QNetworkAccessManager(this))
+      m_ownVersion(programVersion()), m_network(new QNetworkAccessManager(this)),
+      m_downloadStallMs(UpdateServer::DownloadStallMs)
 {
 }
 
@@ -70,7 +72,7 @@ void UpdateCheck::versionReceived(QNetworkReply *reply)
         return;
     }
     QFile::remove(QDir(m_programDir).filePath(updaterFileName()));
-    QNetworkReply *download = get(UpdateServer::UpdaterPath, UpdateServer::DownloadStallMs);
+    QNetworkReply *download = get(UpdateServer::UpdaterPath, m_downloadStallMs);
     connect(download, &QNetworkReply::finished, this, [this, download] { updaterReceived(download); });
 }
 
@@ -82,7 +84,7 @@ void UpdateCheck::updaterReceived(QNetworkReply *reply)
         return;
     }
     const QByteArray updater = reply->readAll();
-    QNetworkReply *signature = get(UpdateServer::UpdaterSignaturePath, UpdateServer::DownloadStallMs);
+    QNetworkReply *signature = get(UpdateServer::UpdaterSignaturePath, m_downloadStallMs);
     connect(signature, &QNetworkReply::finished, this,
             [this, signature, updater] { signatureReceived(signature, updater); });
 }
@@ -112,7 +114,7 @@ bool UpdateCheck::installUpdater(const QByteArray &updater, const QByteArray &si
         return false;
     const QString path = QDir(m_programDir).filePath(updaterFileName());
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(updater) != updater.size() || !file.commit())
+    if (!file.open(QIODevice::WriteOnly) || file.write(updater) != updater.size() || !commitWhole(file))
         return false;
     if (!QFile::setPermissions(path, QFile::permissions(path) | QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther)) {
         QFile::remove(path);

@@ -25,6 +25,8 @@ public:
     bool isRunning() const { return m_running; }
     // The version the server's is compared with; the build's version unless a test sets another.
     void setOwnVersion(const QString &version) { m_ownVersion = version; }
+    // How long a download may receive nothing before it fails (30 s unless a test sets another).
+    void setDownloadStallTimeout(int ms) { m_downloadStallMs = ms; }
 
 Q_SIGNALS:
     // The check has ended, whatever its outcome.
@@ -44,6 +46,7 @@ private:
     QString m_programDir;
     QString m_ownVersion;
     QNetworkAccessManager *m_network;
+    int m_downloadStallMs;
     bool m_running = false;
 };
 

@@ -1,5 +1,6 @@
 #include "updater/UpdateSequence.h"
 
+#include "model/SaveFileCommit.h"
 #include "shell/Settings.h"
 #include "updater/Crc32Text.h"
 #include "updater/InstallCopy.h"
@@ -82,7 +83,7 @@ void UpdateSequence::download()
 {
     Q_EMIT progressChanged(10);
     Q_EMIT statusChanged(tr("Stahování nové verze."));
-    QNetworkReply *reply = get(UpdateServer::ArchivePath, UpdateServer::DownloadStallMs);
+    QNetworkReply *reply = get(UpdateServer::ArchivePath, m_downloadStallMs);
     connect(reply, &QNetworkReply::finished, this, [this, reply] { archiveReceived(reply); });
 }
 
@@ -97,7 +98,7 @@ void UpdateSequence::archiveReceived(QNetworkReply *reply)
     m_archive = reply->readAll();
     QDir(m_installDir).mkpath(QStringLiteral("Data"));
     QSaveFile file(path(ArchiveFile));
-    if (!file.open(QIODevice::WriteOnly) || file.write(m_archive) != m_archive.size() || !file.commit()) {
+    if (!file.open(QIODevice::WriteOnly) || file.write(m_archive) != m_archive.size() || !commitWhole(file)) {
         fail(file.errorString());
         return;
     }
@@ -114,7 +115,7 @@ void UpdateSequence::crcReceived(QNetworkReply *reply)
         fail();
         return;
     }
-    QNetworkReply *signature = get(UpdateServer::ArchiveSignaturePath, UpdateServer::DownloadStallMs);
+    QNetworkReply *signature = get(UpdateServer::ArchiveSignaturePath, m_downloadStallMs);
     connect(signature, &QNetworkReply::finished, this, [this, signature] { signatureReceived(signature); });
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "updater/UpdateServer.h"
+
 #include <QByteArray>
 #include <QObject>
 #include <QString>
@@ -29,6 +31,8 @@ public:
     // Seams for tests: the pause between the checks for the main program, and the check itself.
     void setCheckInterval(int ms) { m_waitTimer.setInterval(ms); }
     void setMainProgramRunning(std::function<bool()> running) { m_mainProgramRunning = std::move(running); }
+    // How long a download may receive nothing before it fails.
+    void setDownloadStallTimeout(int ms) { m_downloadStallMs = ms; }
 
     static constexpr int MainProgramChecks = 60;
 
@@ -58,6 +62,7 @@ private:
     QNetworkAccessManager *m_network;
     QTimer m_waitTimer;
     std::function<bool()> m_mainProgramRunning;
+    int m_downloadStallMs = UpdateServer::DownloadStallMs;
     int m_checks = 0;
     bool m_started = false;
     bool m_failed = false;

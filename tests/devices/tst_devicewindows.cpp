@@ -10,6 +10,7 @@
 #include "tests/support/TestSshd.h"
 #include "tests/support/TestSupport.h"
 
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -17,9 +18,16 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QTableWidget>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTest>
+
+#include <functional>
+
+#include <signal.h>
 
 using namespace velmora;
 using test::device;
@@ -53,6 +61,28 @@ QStringList tableRows(const QTableWidget *table)
     return rows;
 }
 
+// The pid of a running process that fits, or 0: scanned from /proc by its command line and parent.
+qint64 findProcess(const std::function<bool(const QByteArray &cmdline, qint64 parent)> &fits)
+{
+    const QStringList pids = QDir(u"/proc"_qs).entryList(QDir::Dirs);
+    for (const QString &pid : pids) {
+        bool number = false;
+        const qint64 id = pid.toLongLong(&number);
+        if (!number)
+            continue;
+        QFile cmdline(u"/proc/%1/cmdline"_qs.arg(pid));
+        QFile stat(u"/proc/%1/stat"_qs.arg(pid));
+        if (!cmdline.open(QIODevice::ReadOnly) || !stat.open(QIODevice::ReadOnly))
+            continue;
+        // "pid (comm) state ppid ...": the parent follows the last ")".
+        const QByteArray statLine = stat.readAll();
+        const QList<QByteArray> fields = statLine.mid(statLine.lastIndexOf(')') + 2).split(' ');
+        if (fits(cmdline.readAll(), fields.value(1).toLongLong()))
+            return id;
+    }
+    return 0;
+}
+
 } // namespace
 
 // Each window against a real plink and a real sshd on 127.0.0.1 that answers with recorded device outputs.
@@ -69,6 +99,8 @@ private Q_SLOTS:
     void hwReportSavesCsv();
     void macSearchRowsFilterAndHub();
     void macSearchStopKeepsRows();
+    void cdpClientKilledMidAnswer();
+    void cdpSilentServerTimesOut();
     void changedHostKeyIsReported(); // last: it gives the server a new key
 
 private:
@@ -317,6 +349,74 @@ void DeviceWindowsTest::macSearchStopKeepsRows()
     QCOMPARE(tableRows(window.table()), QStringList{u"sw1|127.0.0.1|10|Gi0/5|0011.2233.4455"_qs});
     QCOMPARE(window.statusPanel()->text(), u"Dokončeno"_qs);
     window.reject();
+}
+
+// plink dies (killed from outside) while the device is half-way through its answer: the window says the answer is
+// incomplete and that nothing was found, the button works again and the map is untouched.
+void DeviceWindowsTest::cdpClientKilledMidAnswer()
+{
+    // The device prints the start of a neighbour, then pauses for about 20 s: a "sleep 20.xyz" on the server side,
+    // its length unique to this run.
+    const int pause = 20000 + int(QRandomGenerator::global()->bounded(1, 1000));
+    const QByteArray sleeping = "sleep" + QByteArray(1, '\0') + QByteArray::number(pause / 1000.0, 'f', 3) + '\0';
+    m_sshd.setAnswer(u"sh cdp neigh detail"_qs, "Interface: Gi0/1,  Port ID (outgoing port): Gi0/2\r\n", pause,
+                     "Device ID: half-sw\r\nEntry address(es):\r\n");
+    QVERIFY(m_tables->appendElement(device(1, u"PictA"_qs, KindSwitch, u"access1"_qs, u"127.0.0.1"_qs)));
+    CdpWindow window(m_tables.get(), &m_journal, &m_prompts, noChosenCredentials());
+    window.setRunnerConfig(config());
+    window.setTarget(u"127.0.0.1"_qs, u"access1"_qs);
+    window.show();
+    logIn(window.credentialBoxes());
+    QTest::mouseClick(window.credentialBoxes()->connectButton(), Qt::LeftButton);
+    QVERIFY(!window.credentialBoxes()->connectButton()->isEnabled());
+
+    const qint64 self = QCoreApplication::applicationPid();
+    QTRY_VERIFY_WITH_TIMEOUT(findProcess([&](const QByteArray &cmdline, qint64) { return cmdline == sleeping; }) != 0,
+                             AnswerWait);
+    const qint64 plink = findProcess(
+        [self](const QByteArray &cmdline, qint64 parent) { return parent == self && cmdline.contains("plink"); });
+    QVERIFY(plink > 0);
+    QCOMPARE(::kill(pid_t(plink), SIGKILL), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(window.credentialBoxes()->connectButton()->isEnabled(), AnswerWait);
+
+    QCOMPARE(m_prompts.messages, QStringList{u"Nic nenalezeno nebo se nedá na prvek připojit."_qs});
+    QCOMPARE(window.noticeLabel()->text(),
+             u"Zařízení 127.0.0.1 neodpovědělo celé v časovém limitu; jeho odpověď je neúplná."_qs);
+    QCOMPARE(window.proposalList()->count(), 0);
+    QCOMPARE(m_tables->elementCount(), 1);
+    QCOMPARE(m_journal.count(), 0);
+}
+
+// A server that takes the connection and never says a word: the time budget ends the command with the same
+// outcome, and the window stays usable throughout.
+void DeviceWindowsTest::cdpSilentServerTimesOut()
+{
+    QTcpServer silent;
+    QVERIFY(silent.listen(QHostAddress::LocalHost));
+    QList<QTcpSocket *> held; // accepted and left unanswered
+    connect(&silent, &QTcpServer::newConnection, &silent, [&] {
+        while (QTcpSocket *socket = silent.nextPendingConnection())
+            held << socket;
+    });
+    QVERIFY(m_tables->appendElement(device(1, u"PictA"_qs, KindSwitch, u"access1"_qs, u"127.0.0.1"_qs)));
+    CdpWindow window(m_tables.get(), &m_journal, &m_prompts, noChosenCredentials());
+    RunnerConfig c = config();
+    c.port = silent.serverPort();
+    c.fingerprintBudgetMs = 2000;
+    c.clientBudgetMs = 2000;
+    window.setRunnerConfig(c);
+    window.setTarget(u"127.0.0.1"_qs, u"access1"_qs);
+    window.show();
+    logIn(window.credentialBoxes());
+    QTest::mouseClick(window.credentialBoxes()->connectButton(), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(window.credentialBoxes()->connectButton()->isEnabled(), AnswerWait);
+    QVERIFY(!held.isEmpty());
+
+    QCOMPARE(m_prompts.messages, QStringList{u"Nic nenalezeno nebo se nedá na prvek připojit."_qs});
+    QCOMPARE(window.noticeLabel()->text(),
+             u"Zařízení 127.0.0.1 neodpovědělo celé v časovém limitu; jeho odpověď je neúplná."_qs);
+    QCOMPARE(window.proposalList()->count(), 0);
+    QCOMPARE(m_tables->elementCount(), 1);
 }
 
 void DeviceWindowsTest::changedHostKeyIsReported()

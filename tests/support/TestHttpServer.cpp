@@ -30,6 +30,11 @@ void TestHttpServer::setFile(const QByteArray &path, const QByteArray &body, int
     m_files.insert(path, Reply{status, body});
 }
 
+void TestHttpServer::setBroken(const QByteArray &path, const QByteArray &body, qsizetype sentBytes, Break how)
+{
+    m_files.insert(path, Reply{200, body, sentBytes, how});
+}
+
 QList<QByteArray> TestHttpServer::requestedPaths() const
 {
     QList<QByteArray> paths;
@@ -63,8 +68,10 @@ void TestHttpServer::readRequest(QTcpSocket *socket)
     const QByteArray reason = reply.status == 200 ? "OK" : reply.status == 404 ? "Not Found" : "Error";
     socket->write("HTTP/1.1 " + QByteArray::number(reply.status) + ' ' + reason +
                   "\r\nContent-Type: application/octet-stream\r\nConnection: close\r\nContent-Length: " +
-                  QByteArray::number(reply.body.size()) + "\r\n\r\n" + reply.body);
-    socket->disconnectFromHost();
+                  QByteArray::number(reply.body.size()) + "\r\n\r\n" +
+                  (reply.sentBytes < 0 ? reply.body : reply.body.left(reply.sentBytes)));
+    if (reply.sentBytes < 0 || reply.how == Break::Close)
+        socket->disconnectFromHost();
 }
 
 QString unreachableBaseAddress()

@@ -9,7 +9,8 @@
 namespace velmora::test {
 
 // A plain HTTP/1.1 server on 127.0.0.1 for tests: serves fixed bodies by path, answers 404 for anything else and
-// records every request. A path marked silent accepts the connection and never answers.
+// records every request. A path marked silent accepts the connection and never answers; a broken path announces
+// its whole body but sends only its first bytes, then stalls with the connection open or closes it.
 class TestHttpServer : public QObject
 {
     Q_OBJECT
@@ -28,6 +29,8 @@ public:
     void setFile(const QByteArray &path, const QByteArray &body, int status = 200);
     void setSilent(const QByteArray &path) { m_silent.insert(path); }
     void remove(const QByteArray &path) { m_files.remove(path); }
+    enum class Break { Stall, Close };
+    void setBroken(const QByteArray &path, const QByteArray &body, qsizetype sentBytes, Break how);
 
     QList<Request> requests;
     QList<QByteArray> requestedPaths() const;
@@ -39,6 +42,8 @@ private:
     {
         int status;
         QByteArray body;
+        qsizetype sentBytes = -1; // all
+        Break how = Break::Close;
     };
     QTcpServer m_server;
     QHash<QByteArray, Reply> m_files;

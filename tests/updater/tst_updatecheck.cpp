@@ -8,6 +8,7 @@
 
 #include <QAction>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileInfo>
 #include <QMenu>
 #include <QSignalSpy>
@@ -219,6 +220,34 @@ private Q_SLOTS:
         QCOMPARE(f.prompts.messages, texts({"Chyba při stahování."}));
         QVERIFY(!QFile::exists(f.updaterPath()));
         QVERIFY(f.window->isVisible());
+        QTest::qWait(200);
+        QVERIFY(!QFile::exists(f.folder.filePath(QStringLiteral("updater-ran.txt"))));
+    }
+
+    // The updater's download breaks off half-way: the server stalls with the connection open, or closes it. The
+    // check ends with "Chyba při stahování.", leaves no updater file and starts nothing; a new check can run.
+    void brokenDownloadLeavesNoUpdater_data()
+    {
+        QTest::addColumn<bool>("stall");
+        QTest::newRow("server stalls") << true;
+        QTest::newRow("connection closed") << false;
+    }
+    void brokenDownloadLeavesNoUpdater()
+    {
+        QFETCH(bool, stall);
+        UpdateFixture f;
+        f.offerUpdater(FakeUpdater, f.key.sign(FakeUpdater));
+        f.server.setBroken("/updates/update", FakeUpdater, FakeUpdater.size() / 2,
+                           stall ? TestHttpServer::Break::Stall : TestHttpServer::Break::Close);
+        f.window->updateCheck()->setDownloadStallTimeout(1000);
+        QVERIFY(writeBytes(f.updaterPath(), "earlier"));
+        f.prompts.confirmAnswers = {true};
+        QVERIFY(f.runCheck(30000));
+        QCOMPARE(f.prompts.messages, texts({"Chyba při stahování."}));
+        QVERIFY(!QFile::exists(f.updaterPath()));
+        QCOMPARE(QDir(f.folder.path()).entryList({QStringLiteral("update*")}, QDir::Files), QStringList());
+        QVERIFY(f.window->isVisible());
+        QVERIFY(!f.window->updateCheck()->isRunning());
         QTest::qWait(200);
         QVERIFY(!QFile::exists(f.folder.filePath(QStringLiteral("updater-ran.txt"))));
     }

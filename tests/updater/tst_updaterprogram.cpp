@@ -103,6 +103,7 @@ class TestUpdaterProgram : public QObject
     {
         auto window = std::make_unique<UpdaterWindow>(inst.dir.path());
         window->sequence()->setCheckInterval(5);
+        window->sequence()->setDownloadStallTimeout(1000);
         if (!mainProgramRunning)
             window->sequence()->setMainProgramRunning([] { return false; });
         return window;
@@ -167,6 +168,9 @@ private Q_SLOTS:
         QTest::newRow("absolute entry") << 7 << true;
         QTest::newRow("link out of the folder") << 8 << true;
         QTest::newRow("no Velmora folder") << 9 << true;
+        QTest::newRow("archive download stalls half-way") << 10 << true;
+        QTest::newRow("archive download cut off half-way") << 11 << true;
+        QTest::newRow("truncated archive") << 12 << true;
     }
     void failedUpdateLeavesTheInstallationAlone()
     {
@@ -203,6 +207,15 @@ private Q_SLOTS:
             break;
         case 9:
             inst.offer(makeZip({zipFile(QStringLiteral("Velmora2"), NewProgram, 0755)}));
+            break;
+        case 10:
+        case 11:
+            inst.server.setBroken("/updates/Velmora.zip", inst.offered, inst.offered.size() / 2,
+                                  case_ == 10 ? TestHttpServer::Break::Stall : TestHttpServer::Break::Close);
+            break;
+        case 12:
+            // Published cut short, with a CRC and a signature that match the short archive.
+            inst.offer(inst.offered.left(inst.offered.size() / 3));
             break;
         }
         const QStringList before = inst.snapshot();
