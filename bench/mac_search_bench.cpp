@@ -72,7 +72,7 @@ bool enterOwnNetwork(QString *whyNot)
 
 void report(const char *name, double seconds, int rows)
 {
-    std::printf("RESULT mac_search_%s %.2f s (%d rows)\n", name, seconds, rows);
+    std::printf("RESULT walk_%s %.2f s\nRESULT rows_%s %d rows\n", name, seconds, name, rows);
     std::fflush(stdout);
 }
 
@@ -130,7 +130,7 @@ int main(int argc, char **argv)
     // The first walk meets 40 host keys it has never seen; fingerprint.sh stores them one after the other.
     int rows = 0;
     const double firstWalk = search(window, DeviceWalk::DefaultSessions, &rows);
-    report("first_walk_keys_stored", firstWalk, rows);
+    report("first_keys_stored", firstWalk, rows);
     QList<double> known;
     int knownRows = 0;
     for (int run = 0; run < 3; ++run)
@@ -143,8 +143,6 @@ int main(int argc, char **argv)
     int serialRows = 0;
     const double serial = search(window, 1, &serialRows);
     report("one_by_one", serial, serialRows);
-    std::printf("RESULT mac_search_speedup %.1f x (same rows: %s)\n", serial / median(known),
-                knownRows == serialRows ? "yes" : "no");
     sshd.stop();
     return 0;
 }

@@ -254,7 +254,7 @@ def mac_section():
     for label, name, limit in (("16 sessions (default)", "walk_16_sessions", "≤ 8 s"),
                                ("8 sessions", "walk_8_sessions", ""),
                                ("40 sessions", "walk_40_sessions", ""),
-                               ("16 sessions, no fingerprint.sh", "walk_16_sessions_no_fingerprint", ""),
+                               ("first walk, 40 host keys stored", "walk_first_keys_stored", ""),
                                ("one by one (the anchor)", "walk_one_by_one", "≥ 80 s")):
         seconds = med(case, name)
         check = ""

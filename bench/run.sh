@@ -117,16 +117,7 @@ for r in $(seq 1 "$sweep_runs"); do
     run_case range_sweep_cpu "$r" "$answer" "$bin/range_sweep_cpu" 10.98.0.0 "$sweep_prefix"
 done
 if [ "$quick" != 1 ]; then
-    # The MAC walk prints its own lines; they become RESULT lines here ("walk_16_sessions" and so on).
-    mac_load="$(loadavg)"
     run_case mac_search_bench 1 "$silent" "$bin/mac_search_bench"
-    sed -nE \
-        -e 's/^[0-9]+ switches, ([0-9]+) sessions: ([0-9.]+) s, ([0-9]+) rows$/walk_\1_sessions \2 s\nrows_\1_sessions \3 rows/p' \
-        -e 's/^[0-9]+ switches, ([0-9]+) sessions, no fingerprint.sh: ([0-9.]+) s, ([0-9]+) rows$/walk_\1_sessions_no_fingerprint \2 s/p' \
-        -e 's/^[0-9]+ switches, one by one: ([0-9.]+) s, ([0-9]+) rows$/walk_one_by_one \1 s\nrows_one_by_one \2 rows/p' \
-        "$logs/mac_search_bench.1.log" | while read -r key value unit; do
-        printf 'mac_search_bench\t%s\t%s\t%s\t1\t%s\n' "$key" "$value" "$unit" "$mac_load"
-    done >>"$results"
 fi
 
 printf 'load_after\t%s\n' "$(loadavg)" >>"$logs/machine.tsv"
