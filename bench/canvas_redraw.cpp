@@ -76,5 +76,19 @@ int main(int argc, char *argv[])
     std::sort(reread.begin(), reread.end());
     std::printf("%-40s median %6.2f ms   max %6.2f ms\n", "redraw after an edit (tables read again)",
                 reread.at(reread.size() / 2), reread.last());
+
+    // The same map with interface names on every link, shown at both ends.
+    CanvasBenchMap named(10000, true);
+    MapCanvas namedCanvas(&named.tables, named.folder.path());
+    namedCanvas.resize(1920, 1080);
+    ViewState namedView = namedCanvas.view();
+    namedView.showInterfaces = true;
+    namedCanvas.setView(namedView);
+    redrawOnce(namedCanvas, window);
+    report("full redraw at 100 % with interface names", namedCanvas, window);
+    namedView.zoom = 0.3;
+    namedCanvas.setView(namedView);
+    redrawOnce(namedCanvas, window);
+    report("full redraw at 30 % with interface names", namedCanvas, window);
     return 0;
 }

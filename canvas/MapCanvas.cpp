@@ -71,6 +71,8 @@ void MapCanvas::readTables()
     m_indexByName.clear();
     m_indexById.clear();
     m_linksByOwner.clear();
+    m_linkPairs.clear();
+    m_linkPairsDirty = true;
     if (!m_tables || !m_tables->isOpen())
         return;
 
@@ -373,6 +375,9 @@ void MapCanvas::paintMap(QPainter &painter, const QSize &size)
         if (captions && !item.element.isText())
             paintCaptions(painter, item, area);
     }
+    // The interface names lie above every line, so no other link crosses them.
+    if (m_view.showInterfaces)
+        paintInterfaceLabels(painter, area);
     if (m_view.showRaster)
         paintRaster(painter, size);
     for (const Item &item : std::as_const(m_items)) {
@@ -542,13 +547,15 @@ bool MapCanvas::event(QEvent *event)
 {
     if (event->type() == QEvent::ToolTip) {
         const auto *help = static_cast<QHelpEvent *>(event);
-        const QString tip = itemToolTip(itemAt(help->pos()));
+        const QString name = itemAt(help->pos());
+        const QString tip = name.isEmpty() ? linkToolTipAt(help->pos()) : itemToolTip(name);
+        // Off an item the tip belongs to the few pixels around the line that was pointed at.
+        const QRect owner = name.isEmpty() ? QRect(help->pos() - QPoint(4, 4), QSize(9, 9)) : itemRect(name);
         if (tip.isEmpty())
             QToolTip::hideText();
         else
-            // The link list quotes host names and interface names: shown as plain text, never as markup.
-            QToolTip::showText(help->globalPos(), Qt::convertFromPlainText(tip, Qt::WhiteSpaceNoWrap), this,
-                               itemRect(itemAt(help->pos())));
+            // Both tips quote host names and interface names: shown as plain text, never as markup.
+            QToolTip::showText(help->globalPos(), Qt::convertFromPlainText(tip, Qt::WhiteSpaceNoWrap), this, owner);
         return true;
     }
     return QWidget::event(event);

@@ -66,6 +66,9 @@ public:
 
     // The tooltip of an element's item: its links, read from the tables when asked.
     QString itemToolTip(const QString &name) const;
+    // The tooltip of the link whose line passes within a few pixels of the point, off every item: its ends'
+    // host names and interface names and its kind, for each link drawn on that line. "" when there is none.
+    QString linkToolTipAt(const QPoint &point) const;
     // The element being dragged with the mouse, "" when none.
     QString draggedName() const { return m_dragName; }
     // Where the dragged element's translucent copy is drawn (widget pixels); null when none is shown.
@@ -127,6 +130,20 @@ private:
     void paintLinks(QPainter &painter, const Item &owner, const QRect &area) const;
     void paintCaptions(QPainter &painter, const Item &item, const QRect &area);
     bool captionsMayReach(const Item &item, const QRect &area) const;
+    QList<QRect> captionRects(const Item &item);
+    // The links between each pair of elements, for their interface names; made when they are first shown.
+    struct LinkPair
+    {
+        int first = 0; // item indices of the two ends
+        int second = 0;
+        QList<Link> links; // table order
+    };
+    void buildLinkPairs();
+    void paintInterfaceLabels(QPainter &painter, const QRect &area);
+    void paintInterfaceLabelsAt(QPainter &painter, const QRect &area, const Item &end, const Item &other,
+                                const QList<Link> &links);
+    QPoint linkCentre(const Item &item) const;
+    std::optional<Link> linkAt(const QPoint &point) const;
     int m_captionLetterWidth = 0; // the widest letter and the line height of the caption font, while painting
     int m_captionLineHeight = 0;
     const QImage &captionImage(const QString &text);
@@ -148,6 +165,8 @@ private:
     QHash<QString, int> m_indexByName;
     QHash<int, int> m_indexById; // the first element with an ID, as the lookups see it
     QHash<int, QList<Link>> m_linksByOwner;
+    QList<LinkPair> m_linkPairs;
+    bool m_linkPairsDirty = true;
     struct PictureOverride
     {
         QString path;

@@ -771,6 +771,10 @@ Allow unprivileged ping for your group, e.g. “sudo sysctl -w net.ipv4.ping_gro
         <source>Aktualizace tohoto programu instaluje správce balíčků systému (například apt).</source>
         <translation>Updates of this program are installed by the system&apos;s package manager (for example apt).</translation>
     </message>
+    <message>
+        <source>Rozhraní</source>
+        <translation>Interfaces</translation>
+    </message>
 </context>
 <context>
     <name>velmora::MapFileCommands</name>
