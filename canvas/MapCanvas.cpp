@@ -345,6 +345,7 @@ void MapCanvas::changeEvent(QEvent *event)
     QWidget::changeEvent(event);
     if (event->type() == QEvent::FontChange) {
         m_captionImages.clear();
+        m_labelImages.clear();
         m_captionBytes = 0;
         m_tablesDirty = true;
     }
@@ -409,28 +410,30 @@ void MapCanvas::paintLinks(QPainter &painter, const Item &owner, const QRect &ar
     }
 }
 
-const QImage &MapCanvas::captionImage(const QString &text)
+const QImage &MapCanvas::captionImage(const QString &text, int padding)
 {
-    const auto found = m_captionImages.constFind(text);
-    if (found != m_captionImages.constEnd())
+    QHash<QString, QImage> &cache = padding == 0 ? m_captionImages : m_labelImages;
+    const auto found = cache.constFind(text);
+    if (found != cache.constEnd())
         return *found;
     // A budget far above what one window shows: texts scrolled away long ago go, those on screen are made again
     // once. Callers hold their own copy of the image, so emptying the cache never pulls one from under them.
     constexpr qint64 CaptionBudgetBytes = 48 * 1024 * 1024;
     if (m_captionBytes > CaptionBudgetBytes) {
         m_captionImages.clear();
+        m_labelImages.clear();
         m_captionBytes = 0;
     }
     const QFontMetrics metrics(font());
-    QImage image(qMax(1, metrics.horizontalAdvance(text)), metrics.height(), QImage::Format_RGB32);
+    QImage image(qMax(1, metrics.horizontalAdvance(text)) + 2 * padding, metrics.height(), QImage::Format_RGB32);
     image.fill(Qt::white);
     QPainter painter(&image);
     painter.setFont(font());
     painter.setPen(Qt::black);
-    painter.drawText(0, metrics.ascent(), text);
+    painter.drawText(padding, metrics.ascent(), text);
     painter.end();
     m_captionBytes += image.sizeInBytes();
-    return *m_captionImages.insert(text, image);
+    return *cache.insert(text, image);
 }
 
 void MapCanvas::paintCaptions(QPainter &painter, const Item &item, const QRect &area)

@@ -132,21 +132,30 @@ private:
     bool captionsMayReach(const Item &item, const QRect &area) const;
     QList<QRect> captionRects(const Item &item);
     // The links between each pair of elements, for their interface names; made when they are first shown.
+    struct LabelExtent
+    {
+        int total = 0;  // the labels' widths and heights and the space between them, in pixels
+        int widest = 0; // 0: no names at this end
+    };
     struct LinkPair
     {
         int first = 0; // item indices of the two ends
         int second = 0;
         QList<Link> links; // table order
+        bool measured = false;
+        LabelExtent extents[2]; // the names at the first and at the second end
     };
     void buildLinkPairs();
+    void measureLinkPair(LinkPair &pair, const QFontMetrics &metrics) const;
     void paintInterfaceLabels(QPainter &painter, const QRect &area);
     void paintInterfaceLabelsAt(QPainter &painter, const QRect &area, const Item &end, const Item &other,
-                                const QList<Link> &links);
+                                const QList<Link> &links, const LabelExtent &extent);
     QPoint linkCentre(const Item &item) const;
     std::optional<Link> linkAt(const QPoint &point) const;
     int m_captionLetterWidth = 0; // the widest letter and the line height of the caption font, while painting
     int m_captionLineHeight = 0;
-    const QImage &captionImage(const QString &text);
+    // A caption, or with padding an interface name: black text on opaque white, white space left and right.
+    const QImage &captionImage(const QString &text, int padding = 0);
     void paintRaster(QPainter &painter, const QSize &size) const;
     void paintItem(QPainter &painter, const Item &item);
     QFont labelFont(const Element &element) const;
@@ -177,6 +186,7 @@ private:
     // Captions rendered once, black on opaque white, by text; thousands of them then paint as plain copies. Only
     // captions that are painted are rendered, and the cache is emptied when it outgrows its byte budget.
     QHash<QString, QImage> m_captionImages;
+    QHash<QString, QImage> m_labelImages; // the interface names, within the same budget
     qint64 m_captionBytes = 0;
     QString m_selectedName;
     QString m_dragName;

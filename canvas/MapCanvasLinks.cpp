@@ -6,6 +6,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <cmath>
 
 namespace velmora {
 
@@ -68,53 +69,78 @@ void MapCanvas::paintInterfaceLabels(QPainter &painter, const QRect &area)
 {
     if (m_linkPairsDirty)
         buildLinkPairs();
-    for (const LinkPair &pair : std::as_const(m_linkPairs)) {
-        paintInterfaceLabelsAt(painter, area, m_items.at(pair.first), m_items.at(pair.second), pair.links);
-        paintInterfaceLabelsAt(painter, area, m_items.at(pair.second), m_items.at(pair.first), pair.links);
+    const QFontMetrics metrics(font());
+    for (LinkPair &pair : m_linkPairs) {
+        if (!pair.measured)
+            measureLinkPair(pair, metrics);
+        const Item &first = m_items.at(pair.first);
+        const Item &second = m_items.at(pair.second);
+        paintInterfaceLabelsAt(painter, area, first, second, pair.links, pair.extents[0]);
+        paintInterfaceLabelsAt(painter, area, second, first, pair.links, pair.extents[1]);
+    }
+}
+
+void MapCanvas::measureLinkPair(LinkPair &pair, const QFontMetrics &metrics) const
+{
+    pair.measured = true;
+    const int ids[2] = {m_items.at(pair.first).element.id, m_items.at(pair.second).element.id};
+    for (int end = 0; end < 2; ++end) {
+        LabelExtent &extent = pair.extents[end];
+        extent = {};
+        for (const Link &link : std::as_const(pair.links)) {
+            const QString &name = link.id == ids[end] ? link.intloc : link.intrem;
+            if (name.isEmpty())
+                continue;
+            const int width = qMax(1, metrics.horizontalAdvance(name)) + 2 * LinkLabelPadding;
+            extent.total += width + metrics.height() + LinkLabelSpacing;
+            extent.widest = qMax(extent.widest, width);
+        }
     }
 }
 
 void MapCanvas::paintInterfaceLabelsAt(QPainter &painter, const QRect &area, const Item &end, const Item &other,
-                                       const QList<Link> &links)
+                                       const QList<Link> &links, const LabelExtent &extent)
 {
-    const QPoint at = shownPosition(end);
-    const QRect box(ScreenX(m_view, at.x()), ScreenY(m_view, at.y()), S70(m_view.zoom), S70(m_view.zoom));
-    // The labels lie on a line out of the box, past its captions: an end this far from the area has none to
-    // paint there and none need be rendered.
-    qsizetype letters = qMax(end.hostnameText.size(), end.element.ip.size());
-    int stacked = 0;
-    for (const Link &link : links) {
-        const QString &name = link.id == end.element.id ? link.intloc : link.intrem;
-        if (!name.isEmpty())
-            ++stacked;
-        letters += name.size();
-    }
-    if (stacked == 0)
+    if (extent.widest == 0)
         return;
-    const qsizetype reach = letters * m_captionLetterWidth + stacked * (2 * LinkLabelPadding + LinkLabelGap) +
-                            4 * m_captionLineHeight + box.width();
-    const int margin = int(qMin<qsizetype>(reach, 1 << 20));
-    if (!box.adjusted(-margin, -margin, margin, margin).intersects(area))
+    const QPoint centre = linkCentre(end);
+    const QPoint otherCentre = linkCentre(other);
+    const int size = S70(m_view.zoom);
+    // The labels lie on the line out of the box, no farther than past the box, both captions and every label
+    // before them: an end whose stretch of line stays off the area has none to paint there, and none are rendered.
+    const qsizetype captionLetters = qMax(end.hostnameText.size(), end.element.ip.size());
+    const double reach = double(size) + 2.0 * (double(captionLetters) * m_captionLetterWidth + m_captionLineHeight) +
+                         4 * LinkLabelGap + extent.total;
+    const QPointF along = QPointF(otherCentre - centre);
+    const double length = std::hypot(along.x(), along.y());
+    const QPointF tip = QPointF(centre) + (length > 0.0 ? along / length : QPointF(1.0, 0.0)) * reach;
+    const double halfWidth = extent.widest / 2.0 + 1.0;
+    const double halfHeight = m_captionLineHeight / 2.0 + 1.0;
+    if (!QRectF(QPointF(centre), tip)
+             .normalized()
+             .adjusted(-halfWidth, -halfHeight, halfWidth, halfHeight)
+             .intersects(QRectF(area)))
         return;
 
+    const QPoint at = shownPosition(end);
     LinkLabelEnd place;
-    place.centre = linkCentre(end);
-    place.box = box;
+    place.centre = centre;
+    place.box = QRect(ScreenX(m_view, at.x()), ScreenY(m_view, at.y()), size, size);
     place.keepClear = captionRects(end);
     QList<QImage> images;
+    images.reserve(links.size());
+    place.labels.reserve(links.size());
     for (const Link &link : links) {
         const QString &name = link.id == end.element.id ? link.intloc : link.intrem;
         if (name.isEmpty())
             continue;
-        images.append(captionImage(name));
-        place.labels.append(images.last().size() + QSize(2 * LinkLabelPadding, 0));
+        images.append(captionImage(name, LinkLabelPadding));
+        place.labels.append(images.last().size());
     }
-    const QList<QRect> rects = linkLabelRects(place, linkCentre(other));
+    const QList<QRect> rects = linkLabelRects(place, otherCentre);
     for (qsizetype i = 0; i < rects.size(); ++i) {
-        if (!rects.at(i).intersects(area))
-            continue;
-        painter.fillRect(rects.at(i), Qt::white);
-        painter.drawImage(rects.at(i).topLeft() + QPoint(LinkLabelPadding, 0), images.at(i));
+        if (rects.at(i).intersects(area))
+            painter.drawImage(rects.at(i).topLeft(), images.at(i));
     }
 }
 
