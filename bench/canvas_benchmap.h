@@ -8,13 +8,14 @@
 #include <QPainter>
 #include <QTemporaryDir>
 
-// A program folder with element pictures and a map of 10,000 devices and 10,000 links, for the canvas benchmarks.
+// A program folder with element pictures and a map of 10,000 devices and 10,000 links, for the canvas benchmarks;
+// the links carry interface names at both ends when asked.
 struct CanvasBenchMap
 {
     QTemporaryDir folder;
     velmora::MapTables tables;
 
-    explicit CanvasBenchMap(int devices = 10000)
+    explicit CanvasBenchMap(int devices = 10000, bool interfaceNames = false)
     {
         QDir root(folder.path());
         root.mkpath(QStringLiteral("img"));
@@ -52,6 +53,10 @@ struct CanvasBenchMap
             link.id = e.id;
             link.idCile = (i % side != side - 1 ? i + 1 : (i + side) % devices) + 1;
             link.typ = (i % 4) * 10;
+            if (interfaceNames) {
+                link.intloc = QStringLiteral("Gi0/%1").arg(i % 48 + 1);
+                link.intrem = QStringLiteral("Gi1/0/%1").arg(i % 24 + 1);
+            }
             links.append(link);
             ++elements.last().propojeIndex;
         }

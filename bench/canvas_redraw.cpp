@@ -100,5 +100,23 @@ int main(int argc, char *argv[])
                 reread.at(reread.size() / 2), reread.last());
     printResult("redraw_after_an_edit_median", reread.at(reread.size() / 2), "ms");
     printResult("redraw_after_an_edit_max", reread.last(), "ms");
+
+    // The same map with interface names on every link, shown at both ends.
+    CanvasBenchMap named(10000, true);
+    MapCanvas namedCanvas(&named.tables, named.folder.path());
+    namedCanvas.resize(1920, 1080);
+    ViewState namedView = namedCanvas.view();
+    namedView.showInterfaces = true;
+    namedCanvas.setView(namedView);
+    redrawOnce(namedCanvas, window);
+    report("full redraw at 100 % with interface names", namedCanvas, window);
+    namedView.zoom = 0.5; // the smallest zoom that shows the names
+    namedCanvas.setView(namedView);
+    redrawOnce(namedCanvas, window);
+    report("full redraw at 50 % with interface names", namedCanvas, window);
+    namedView.zoom = 0.3;
+    namedCanvas.setView(namedView);
+    redrawOnce(namedCanvas, window);
+    report("full redraw at 30 % with interface names on", namedCanvas, window);
     return 0;
 }

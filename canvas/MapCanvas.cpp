@@ -1,4 +1,5 @@
 #include "canvas/MapCanvas.h"
+#include "canvas/LinkLabelPlacement.h"
 
 #include "canvas/ElementLinkSummary.h"
 #include "canvas/FreeSpots.h"
@@ -71,6 +72,8 @@ void MapCanvas::readTables()
     m_indexByName.clear();
     m_indexById.clear();
     m_linksByOwner.clear();
+    m_linkPairs.clear();
+    m_linkPairsDirty = true;
     if (!m_tables || !m_tables->isOpen())
         return;
 
@@ -343,6 +346,7 @@ void MapCanvas::changeEvent(QEvent *event)
     QWidget::changeEvent(event);
     if (event->type() == QEvent::FontChange) {
         m_captionImages.clear();
+        m_labelImages.clear();
         m_captionBytes = 0;
         m_tablesDirty = true;
     }
@@ -373,6 +377,10 @@ void MapCanvas::paintMap(QPainter &painter, const QSize &size)
         if (captions && !item.element.isText())
             paintCaptions(painter, item, area);
     }
+    // The interface names lie above every line, so no other link crosses them. Below half size the names of
+    // neighbouring elements cover each other and cannot be read, so they are left to the link's tooltip there.
+    if (m_view.showInterfaces && m_view.zoom >= InterfaceNamesMinZoom)
+        paintInterfaceLabels(painter, area);
     if (m_view.showRaster)
         paintRaster(painter, size);
     for (const Item &item : std::as_const(m_items)) {
@@ -404,28 +412,30 @@ void MapCanvas::paintLinks(QPainter &painter, const Item &owner, const QRect &ar
     }
 }
 
-const QImage &MapCanvas::captionImage(const QString &text)
+const QImage &MapCanvas::captionImage(const QString &text, int padding)
 {
-    const auto found = m_captionImages.constFind(text);
-    if (found != m_captionImages.constEnd())
+    QHash<QString, QImage> &cache = padding == 0 ? m_captionImages : m_labelImages;
+    const auto found = cache.constFind(text);
+    if (found != cache.constEnd())
         return *found;
     // A budget far above what one window shows: texts scrolled away long ago go, those on screen are made again
     // once. Callers hold their own copy of the image, so emptying the cache never pulls one from under them.
     constexpr qint64 CaptionBudgetBytes = 48 * 1024 * 1024;
     if (m_captionBytes > CaptionBudgetBytes) {
         m_captionImages.clear();
+        m_labelImages.clear();
         m_captionBytes = 0;
     }
     const QFontMetrics metrics(font());
-    QImage image(qMax(1, metrics.horizontalAdvance(text)), metrics.height(), QImage::Format_RGB32);
+    QImage image(qMax(1, metrics.horizontalAdvance(text)) + 2 * padding, metrics.height(), QImage::Format_RGB32);
     image.fill(Qt::white);
     QPainter painter(&image);
     painter.setFont(font());
     painter.setPen(Qt::black);
-    painter.drawText(0, metrics.ascent(), text);
+    painter.drawText(padding, metrics.ascent(), text);
     painter.end();
     m_captionBytes += image.sizeInBytes();
-    return *m_captionImages.insert(text, image);
+    return *cache.insert(text, image);
 }
 
 void MapCanvas::paintCaptions(QPainter &painter, const Item &item, const QRect &area)
@@ -447,7 +457,8 @@ void MapCanvas::paintCaptions(QPainter &painter, const Item &item, const QRect &
         paintCaption(painter, place.ip, ip, item.element.ip);
 }
 
-void MapCanvas::paintCaption(QPainter &painter, const QPoint &at, const QImage &image, const QString &text) const
+void MapCanvas::paintCaption(QPainter &painter, const QPoint &at, const QImage &image, const QString &text,
+                             int padding) const
 {
     if (!m_captionsAsText) {
         painter.drawImage(at, image);
@@ -455,7 +466,7 @@ void MapCanvas::paintCaption(QPainter &painter, const QPoint &at, const QImage &
     }
     painter.fillRect(QRect(at, image.size()), Qt::white);
     painter.setPen(Qt::black);
-    painter.drawText(at.x(), at.y() + QFontMetrics(font()).ascent(), text);
+    painter.drawText(at.x() + padding, at.y() + QFontMetrics(font()).ascent(), text);
 }
 
 bool MapCanvas::captionsMayReach(const Item &item, const QRect &area) const
@@ -553,13 +564,15 @@ bool MapCanvas::event(QEvent *event)
 {
     if (event->type() == QEvent::ToolTip) {
         const auto *help = static_cast<QHelpEvent *>(event);
-        const QString tip = itemToolTip(itemAt(help->pos()));
+        const QString name = itemAt(help->pos());
+        const QString tip = name.isEmpty() ? linkToolTipAt(help->pos()) : itemToolTip(name);
+        // Off an item the tip belongs to the few pixels around the line that was pointed at.
+        const QRect owner = name.isEmpty() ? QRect(help->pos() - QPoint(4, 4), QSize(9, 9)) : itemRect(name);
         if (tip.isEmpty())
             QToolTip::hideText();
         else
-            // The link list quotes host names and interface names: shown as plain text, never as markup.
-            QToolTip::showText(help->globalPos(), Qt::convertFromPlainText(tip, Qt::WhiteSpaceNoWrap), this,
-                               itemRect(itemAt(help->pos())));
+            // Both tips quote host names and interface names: shown as plain text, never as markup.
+            QToolTip::showText(help->globalPos(), Qt::convertFromPlainText(tip, Qt::WhiteSpaceNoWrap), this, owner);
         return true;
     }
     return QWidget::event(event);

@@ -71,6 +71,9 @@ public:
 
     // The tooltip of an element's item: its links, read from the tables when asked.
     QString itemToolTip(const QString &name) const;
+    // The tooltip of the link whose line passes within a few pixels of the point, off every item: its ends'
+    // host names and interface names and its kind, for each link drawn on that line. "" when there is none.
+    QString linkToolTipAt(const QPoint &point) const;
     // The element being dragged with the mouse, "" when none.
     QString draggedName() const { return m_dragName; }
     // Where the dragged element's translucent copy is drawn (widget pixels); null when none is shown.
@@ -132,13 +135,37 @@ private:
     void paintLinks(QPainter &painter, const Item &owner, const QRect &area) const;
     void paintCaptions(QPainter &painter, const Item &item, const QRect &area);
     // Paints a caption's cached picture, or while painting the whole map its text on the same white background.
-    void paintCaption(QPainter &painter, const QPoint &at, const QImage &image, const QString &text) const;
+    void paintCaption(QPainter &painter, const QPoint &at, const QImage &image, const QString &text,
+                      int padding = 0) const;
     ViewState wholeMapView(QSize *size);
     bool m_captionsAsText = false;
     bool captionsMayReach(const Item &item, const QRect &area) const;
+    QList<QRect> captionRects(const Item &item);
+    // The links between each pair of elements, for their interface names; made when they are first shown.
+    struct LabelExtent
+    {
+        int total = 0;  // the labels' widths and heights and the space between them, in pixels
+        int widest = 0; // 0: no names at this end
+    };
+    struct LinkPair
+    {
+        int first = 0; // item indices of the two ends
+        int second = 0;
+        QList<Link> links; // table order
+        bool measured = false;
+        LabelExtent extents[2]; // the names at the first and at the second end
+    };
+    void buildLinkPairs();
+    void measureLinkPair(LinkPair &pair, const QFontMetrics &metrics) const;
+    void paintInterfaceLabels(QPainter &painter, const QRect &area);
+    void paintInterfaceLabelsAt(QPainter &painter, const QRect &area, const Item &end, const Item &other,
+                                const QList<Link> &links, const LabelExtent &extent);
+    QPoint linkCentre(const Item &item) const;
+    std::optional<Link> linkAt(const QPoint &point) const;
     int m_captionLetterWidth = 0; // the widest letter and the line height of the caption font, while painting
     int m_captionLineHeight = 0;
-    const QImage &captionImage(const QString &text);
+    // A caption, or with padding an interface name: black text on opaque white, white space left and right.
+    const QImage &captionImage(const QString &text, int padding = 0);
     void paintRaster(QPainter &painter, const QSize &size) const;
     void paintItem(QPainter &painter, const Item &item);
     QFont labelFont(const Element &element) const;
@@ -157,6 +184,8 @@ private:
     QHash<QString, int> m_indexByName;
     QHash<int, int> m_indexById; // the first element with an ID, as the lookups see it
     QHash<int, QList<Link>> m_linksByOwner;
+    QList<LinkPair> m_linkPairs;
+    bool m_linkPairsDirty = true;
     struct PictureOverride
     {
         QString path;
@@ -167,6 +196,7 @@ private:
     // Captions rendered once, black on opaque white, by text; thousands of them then paint as plain copies. Only
     // captions that are painted are rendered, and the cache is emptied when it outgrows its byte budget.
     QHash<QString, QImage> m_captionImages;
+    QHash<QString, QImage> m_labelImages; // the interface names, within the same budget
     qint64 m_captionBytes = 0;
     QString m_selectedName;
     QString m_dragName;

@@ -128,6 +128,13 @@ void MapView::setShowIPs(bool on)
     setViewState(view);
 }
 
+void MapView::setShowInterfaces(bool on)
+{
+    ViewState view = m_canvas->view();
+    view.showInterfaces = on;
+    setViewState(view);
+}
+
 void MapView::setPaletteShown(bool shown)
 {
     ViewState view = m_canvas->view();

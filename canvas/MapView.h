@@ -40,6 +40,7 @@ public:
     void setShowRaster(bool on);
     void setShowHostnames(bool on);
     void setShowIPs(bool on);
+    void setShowInterfaces(bool on);
     void setPaletteShown(bool shown);
     void setLanguage(const QString &languageCode);
 

@@ -22,6 +22,7 @@ struct ViewState
     bool showRaster = false;
     bool showHostnames = true;
     bool showIPs = true;
+    bool showInterfaces = false; // the interface names at the ends of the links
 
     // Left edge of the map area: the width of the palette strip.
     int paletteWidth() const { return paletteShown ? PaletteWidth : 0; }

@@ -210,20 +210,26 @@ void MainWindow::createMapMenus()
     m_viewSwitches[1] = addSwitch(tr("Hostname"), "MenuItem21", &m_view.showHostnames, &MapView::setShowHostnames);
     m_viewSwitches[2] = addSwitch(tr("IP"), "MenuItem26", &m_view.showIps, &MapView::setShowIPs);
     m_viewSwitches[3] = addSwitch(tr("Lišta prvků"), "MenuItem32", &m_view.showPalette, &MapView::setPaletteShown);
+    m_viewSwitches[4] =
+        addSwitch(tr("Rozhraní"), "ShowInterfaces", &m_view.showInterfaces, &MapView::setShowInterfaces);
+    // The interface names belong with the captions, above the palette switch.
+    view->insertAction(m_viewSwitches[3], m_viewSwitches[4]);
 }
 
 void MainWindow::applyViewSettings()
 {
     m_mapView->setLanguage(m_view.language);
     m_mapView->setZoom(m_view.zoom);
-    const bool flags[4] = {m_view.showRaster, m_view.showHostnames, m_view.showIps, m_view.showPalette};
-    for (int i = 0; i < 4; ++i) {
+    const bool flags[5] = {m_view.showRaster, m_view.showHostnames, m_view.showIps, m_view.showPalette,
+                           m_view.showInterfaces};
+    for (int i = 0; i < 5; ++i) {
         const QSignalBlocker blocker(m_viewSwitches[i]);
         m_viewSwitches[i]->setChecked(flags[i]);
     }
     m_mapView->setShowRaster(m_view.showRaster);
     m_mapView->setShowHostnames(m_view.showHostnames);
     m_mapView->setShowIPs(m_view.showIps);
+    m_mapView->setShowInterfaces(m_view.showInterfaces);
     m_mapView->setPaletteShown(m_view.showPalette);
 }
 
@@ -342,6 +348,7 @@ void MainWindow::readSettings()
     m_view.showHostnames = m_settings->readBool(Hostname);
     m_view.showIps = m_settings->readBool(ShowIp);
     m_view.showPalette = m_settings->readBool(ListaPrvku);
+    m_view.showInterfaces = m_settings->readBool(Rozhrani);
     m_view.language =
         m_settings->readText(Language) == QLatin1String("en") ? QStringLiteral("en") : QStringLiteral("cz");
 }
@@ -376,6 +383,7 @@ void MainWindow::writeSettings()
     writer.setBool(Hostname, m_view.showHostnames);
     writer.setBool(ShowIp, m_view.showIps);
     writer.setBool(ListaPrvku, m_view.showPalette);
+    writer.setBool(Rozhrani, m_view.showInterfaces);
     writer.setText(Language, m_view.language);
     writer.setBool(Max, isMaximized());
     if (!writer.commit())

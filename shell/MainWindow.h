@@ -42,6 +42,7 @@ struct ViewSettings
     bool showHostnames = true;
     bool showIps = true;
     bool showPalette = true;
+    bool showInterfaces = false;
     QString language = QStringLiteral("cz");
 };
 
@@ -154,7 +155,7 @@ private:
     MapFileCommands *m_fileCommands;
     UndoJournal *m_journal;
     MapView *m_mapView = nullptr;
-    QAction *m_viewSwitches[4] = {};
+    QAction *m_viewSwitches[5] = {};
     ViewSettings m_view;
     bool m_startMaximized = true;
     bool m_folderNotWritable = false;

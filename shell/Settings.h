@@ -27,6 +27,7 @@ inline constexpr SettingKey Rastr{"Main", "rastr", SettingKey::Bool, "0"};
 inline constexpr SettingKey Hostname{"Main", "hostname", SettingKey::Bool, "1"};
 inline constexpr SettingKey ShowIp{"Main", "sIP", SettingKey::Bool, "1"};
 inline constexpr SettingKey ListaPrvku{"Main", "listaPrvku", SettingKey::Bool, "1"};
+inline constexpr SettingKey Rozhrani{"Main", "rozhrani", SettingKey::Bool, "0"};
 inline constexpr SettingKey Language{"Main", "language", SettingKey::Text, "cz"};
 inline constexpr SettingKey SshPw{"Main", "SSHpw", SettingKey::Bool, "0"};
 inline constexpr SettingKey MasterPassword{"Main", "masterpassword", SettingKey::Text, "x"};

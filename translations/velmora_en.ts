@@ -786,6 +786,10 @@ Allow unprivileged ping for your group, e.g. “sudo sysctl -w net.ipv4.ping_gro
         <source>Pracovní tabulky ve složce „%1“ nelze zapsat (%2), poslední změna mapy se proto neprovedla; mapu můžete uložit jinam příkazem „Uložit jako“.</source>
         <translation>The working tables in the folder “%1” cannot be written (%2), so the last change of the map was not made; you can save the map elsewhere with “Save as”.</translation>
     </message>
+    <message>
+        <source>Rozhraní</source>
+        <translation>Interfaces</translation>
+    </message>
 </context>
 <context>
     <name>velmora::MapFileCommands</name>

@@ -1,0 +1,84 @@
+#include "canvas/LinkLabelPlacement.h"
+
+#include <QRectF>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace velmora {
+
+namespace {
+
+struct Interval
+{
+    double low = -std::numeric_limits<double>::infinity();
+    double high = std::numeric_limits<double>::infinity();
+    bool isEmpty() const { return !(low < high); }
+};
+
+// The distances s along the direction at which a centre at origin + s * direction lies less than reach from
+// the obstacle's centre on one axis; the whole line when the direction does not move along that axis.
+Interval overlapOnAxis(double origin, double direction, double obstacle, double reach)
+{
+    if (direction == 0.0)
+        return std::abs(origin - obstacle) < reach ? Interval{} : Interval{0.0, 0.0};
+    const double a = (obstacle - reach - origin) / direction;
+    const double b = (obstacle + reach - origin) / direction;
+    return {std::min(a, b), std::max(a, b)};
+}
+
+} // namespace
+
+QList<QRect> linkLabelRects(const LinkLabelEnd &end, const QPoint &otherCentre)
+{
+    const QPointF origin = end.centre;
+    QPointF direction = QPointF(otherCentre) - origin;
+    const double length = std::hypot(direction.x(), direction.y());
+    // Two ends on one spot give no direction: the names go to the right.
+    direction = length > 0.0 ? direction / length : QPointF(1.0, 0.0);
+
+    struct Obstacle
+    {
+        QRectF rect;
+        int gap;
+    };
+    QList<Obstacle> obstacles;
+    obstacles.append({QRectF(end.box), LinkLabelGap});
+    for (const QRect &caption : end.keepClear)
+        obstacles.append({QRectF(caption), LinkLabelGap});
+
+    QList<QRect> placed;
+    placed.reserve(end.labels.size());
+    double s = 0.0;
+    for (const QSize &label : end.labels) {
+        const double halfWidth = label.width() / 2.0;
+        const double halfHeight = label.height() / 2.0;
+        // Every obstacle covers the label on one stretch of the line; the label jumps past each stretch it is in
+        // until it is in none. Each jump only moves outwards, so this ends after at most one jump per obstacle.
+        bool moved = true;
+        while (moved) {
+            moved = false;
+            for (const Obstacle &obstacle : std::as_const(obstacles)) {
+                const QPointF middle = obstacle.rect.center();
+                const Interval x = overlapOnAxis(origin.x(), direction.x(), middle.x(),
+                                                 halfWidth + obstacle.rect.width() / 2.0 + obstacle.gap);
+                const Interval y = overlapOnAxis(origin.y(), direction.y(), middle.y(),
+                                                 halfHeight + obstacle.rect.height() / 2.0 + obstacle.gap);
+                const Interval both{std::max(x.low, y.low), std::min(x.high, y.high)};
+                if (!both.isEmpty() && s > both.low && s < both.high) {
+                    s = both.high;
+                    moved = true;
+                }
+            }
+        }
+        const QPointF centre = origin + direction * s;
+        const QRect rect(int(std::lround(centre.x() - halfWidth)), int(std::lround(centre.y() - halfHeight)),
+                         label.width(), label.height());
+        placed.append(rect);
+        obstacles.append({QRectF(rect), LinkLabelSpacing});
+    }
+    return placed;
+}
+
+} // namespace velmora

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QList>
+#include <QPoint>
+#include <QRect>
+#include <QSize>
+
+// Where the interface names of links sit on the map: plain arithmetic in pixels, shared by the canvas and tests.
+namespace velmora {
+
+// Space kept between a label and the picture or the captions it must not cover.
+inline constexpr int LinkLabelGap = 2;
+// Space between the names of parallel links: a stretch of line shows between them, so they read as two names.
+inline constexpr int LinkLabelSpacing = 10;
+// The smallest zoom at which interface names are drawn: below it the names of neighbouring elements run into each
+// other and cannot be read.
+inline constexpr double InterfaceNamesMinZoom = 0.5;
+// White space left and right of the name on a label, so the line does not run into its first or last letter.
+inline constexpr int LinkLabelPadding = 2;
+
+// One end of the links between a pair of elements, as its interface labels see it.
+struct LinkLabelEnd
+{
+    QPoint centre;          // where the link lines start
+    QRect box;              // the element's 70 x 70 box in pixels
+    QList<QRect> keepClear; // its captions: a label that would cover one moves further along the line
+    QList<QSize> labels;    // the interface name at this end of each link between the pair, in link order
+};
+
+// The labels of one end, in the order given: each centred on the line towards otherCentre, as near to this end
+// as it can be without covering the box, the captions or the labels placed before it. So the names of parallel
+// links, whose lines lie on top of each other, line up one after another along the line.
+QList<QRect> linkLabelRects(const LinkLabelEnd &end, const QPoint &otherCentre);
+
+} // namespace velmora

@@ -1,0 +1,194 @@
+#include "canvas/LinkLabelPlacement.h"
+#include "canvas/MapCanvas.h"
+#include "canvas/MapView.h"
+#include "model/MapTables.h"
+#include "shell/IniFile.h"
+#include "shell/MainWindow.h"
+#include "tests/support/ScriptedPrompts.h"
+#include "tests/support/TestSupport.h"
+
+#include <QAction>
+#include <QHelpEvent>
+#include <QPainter>
+#include <QTest>
+#include <QTextDocument>
+#include <QToolTip>
+
+using namespace velmora;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+Element router(int id, int x, const QString &hostname)
+{
+    Element e;
+    e.id = id;
+    e.jmeno = u"Pict%1"_s.arg(id, 16, 16, QLatin1Char('0'));
+    e.x = x;
+    e.y = 100;
+    e.prvek = KindRouter;
+    e.hostname = hostname;
+    e.nadpis = CaptionBelow;
+    e.presnapoloha = true;
+    return e;
+}
+
+Link link(int from, int to, int typ, const QString &intloc, const QString &intrem)
+{
+    Link l;
+    l.id = from;
+    l.idCile = to;
+    l.typ = typ;
+    l.intloc = intloc;
+    l.intrem = intrem;
+    return l;
+}
+
+QAction *interfacesSwitch(MainWindow &window)
+{
+    return window.findChild<QAction *>(u"ShowInterfaces"_s);
+}
+
+// Two routers 300 map units apart on one row, joined by a fibre link and an EtherChannel owned by the other end.
+// At 100 % with the palette shown their lines run along y = 135 from x = 235 to x = 535.
+void drawTwoRouters(MainWindow &window)
+{
+    MapTables *tables = window.tables();
+    QVERIFY(tables->appendElement(router(1, 100, u"core1"_s)));
+    QVERIFY(tables->appendElement(router(2, 400, u"<b>sw2</b>"_s)));
+    QVERIFY(tables->appendLink(link(1, 2, LinkFibre, u"Gi0/1"_s, u"Fa0/24"_s)) > 0);
+    QVERIFY(tables->appendLink(link(2, 1, LinkEtherChannel, u"Po2"_s, u"Po1"_s)) > 0);
+    window.mapView()->redrawMap();
+}
+
+QImage renderMap(MapCanvas *canvas)
+{
+    QImage image(900, 400, QImage::Format_RGB32);
+    QPainter painter(&image);
+    canvas->paintMap(painter, image.size());
+    return image;
+}
+
+// Dark pixels of the rect away from the band of the lines: only letters make those.
+int letterPixels(const QImage &image, const QRect &rect)
+{
+    int dark = 0;
+    for (int y = rect.top(); y <= rect.bottom(); ++y) {
+        if (std::abs(y - 135) <= 2)
+            continue;
+        for (int x = rect.left(); x <= rect.right(); ++x)
+            dark += QColor(image.pixel(x, y)).lightness() < 100;
+    }
+    return dark;
+}
+
+QString toolTipAt(MapCanvas *canvas, const QPoint &point)
+{
+    // A tip fades out a moment after it is hidden.
+    QToolTip::hideText();
+    if (!QTest::qWaitFor([] { return !QToolTip::isVisible(); }))
+        return u"(the previous tip stays)"_s;
+    QHelpEvent help(QEvent::ToolTip, point, canvas->mapToGlobal(point));
+    QCoreApplication::sendEvent(canvas, &help);
+    return QToolTip::isVisible() ? QToolTip::text() : QString();
+}
+
+} // namespace
+
+class InterfaceNamesTest : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void switchIsOffByDefaultAndKeptInSettings()
+    {
+        test::ProgramFolder folder;
+        test::ScriptedPrompts prompts;
+        {
+            MainWindow window(folder.path(), &prompts);
+            QVERIFY(window.startUp(QString()));
+            QAction *item = interfacesSwitch(window);
+            QVERIFY(item);
+            QVERIFY(item->isCheckable());
+            QVERIFY(!item->isChecked());
+            QVERIFY(!window.mapView()->canvas()->view().showInterfaces);
+            item->trigger();
+            QVERIFY(window.mapView()->canvas()->view().showInterfaces);
+            window.close();
+        }
+        IniFile ini(folder.filePath(u"settings.ini"_s));
+        QVERIFY(ini.load());
+        QCOMPARE(ini.value(u"Main"_s, u"rozhrani"_s), u"1"_s);
+        {
+            MainWindow window(folder.path(), &prompts);
+            QVERIFY(window.startUp(QString()));
+            QVERIFY(interfacesSwitch(window)->isChecked());
+            QVERIFY(window.mapView()->canvas()->view().showInterfaces);
+            interfacesSwitch(window)->trigger();
+            window.close();
+        }
+        QVERIFY(ini.load());
+        QCOMPARE(ini.value(u"Main"_s, u"rozhrani"_s), u"0"_s);
+        QVERIFY(prompts.messages.isEmpty());
+    }
+
+    // With the switch on, the names at core1's end are painted, black on white over the lines, where the
+    // placement puts them; with it off the lines run through that place bare.
+    void namesArePaintedAtTheirPlace()
+    {
+        test::ProgramFolder folder;
+        test::ScriptedPrompts prompts;
+        MainWindow window(folder.path(), &prompts);
+        QVERIFY(window.startUp(QString()));
+        drawTwoRouters(window);
+        MapCanvas *canvas = window.mapView()->canvas();
+        const QFontMetrics metrics(canvas->font());
+        LinkLabelEnd core1;
+        core1.centre = QPoint(235, 135);
+        core1.box = QRect(200, 100, 70, 70);
+        for (const QString &name : {u"Gi0/1"_s, u"Po1"_s})
+            core1.labels.append(QSize(metrics.horizontalAdvance(name) + 2 * LinkLabelPadding, metrics.height()));
+        const QList<QRect> places = linkLabelRects(core1, QPoint(535, 135));
+        QCOMPARE(places.size(), 2);
+
+        const QImage off = renderMap(canvas);
+        interfacesSwitch(window)->trigger();
+        const QImage on = renderMap(canvas);
+        for (const QRect &place : places) {
+            QCOMPARE(letterPixels(off, place), 0);
+            QVERIFY(QColor(off.pixel(place.left() + 1, 135)).lightness() < 200); // a line
+            QVERIFY(letterPixels(on, place) > 5);
+            QCOMPARE(on.pixel(place.left() + 1, 135), qRgb(255, 255, 255)); // the label's white padding
+        }
+        // The names at the other end are there too, and nothing is painted left of core1's box.
+        QVERIFY(letterPixels(on, QRect(400, 100, 130, 70)) > 10);
+        QCOMPARE(on.copy(0, 0, 195, 400), off.copy(0, 0, 195, 400));
+    }
+
+    // Hovering a line shows both ends and the kind of every link on it, as plain text; off the line nothing,
+    // and over an element its own tooltip.
+    void hoveringALineShowsItsLinks()
+    {
+        test::ProgramFolder folder;
+        test::ScriptedPrompts prompts;
+        MainWindow window(folder.path(), &prompts);
+        QVERIFY(window.startUp(QString()));
+        drawTwoRouters(window);
+        MapCanvas *canvas = window.mapView()->canvas();
+        const QString both = u"core1 (Gi0/1) – <b>sw2</b> (Fa0/24)\nOptika\n\n"
+                             u"<b>sw2</b> (Po2) – core1 (Po1)\nEtherChannel"_s;
+        QCOMPARE(canvas->linkToolTipAt(QPoint(385, 135)), both);
+        QCOMPARE(canvas->linkToolTipAt(QPoint(300, 139)), both);
+        QCOMPARE(canvas->linkToolTipAt(QPoint(300, 141)), QString());
+        QCOMPARE(canvas->linkToolTipAt(QPoint(560, 135)), QString()); // past the line's end
+        QCOMPARE(canvas->linkToolTipAt(QPoint(250, 135)), QString()); // over core1's picture
+
+        const QString shown = toolTipAt(canvas, QPoint(385, 136));
+        QCOMPARE(shown, Qt::convertFromPlainText(both, Qt::WhiteSpaceNoWrap));
+        QVERIFY(shown.contains(u"&lt;b&gt;sw2&lt;/b&gt;"_s));
+        QVERIFY(toolTipAt(canvas, QPoint(385, 160)).isEmpty());
+        QVERIFY(toolTipAt(canvas, QPoint(250, 135)).contains(u"Gi0/1 -&gt; "_s));
+    }
+};
+
+QTEST_MAIN(InterfaceNamesTest)
+#include "tst_interfacenames.moc"
