@@ -162,6 +162,14 @@ private Q_SLOTS:
         // The names at the other end are there too, and nothing is painted left of core1's box.
         QVERIFY(letterPixels(on, QRect(400, 100, 130, 70)) > 10);
         QCOMPARE(on.copy(0, 0, 195, 400), off.copy(0, 0, 195, 400));
+
+        // Below half size the names would run into each other: the map is drawn as with the switch off.
+        ViewState small = canvas->view();
+        small.zoom = 0.4;
+        canvas->setView(small);
+        const QImage smallOn = renderMap(canvas);
+        interfacesSwitch(window)->trigger();
+        QCOMPARE(renderMap(canvas), smallOn);
     }
 
     // Hovering a line shows both ends and the kind of every link on it, as plain text; off the line nothing,
