@@ -9,6 +9,7 @@ packages=(
     putty-tools putty
     xvfb xauth fping iproute2 openssh-server
     dpkg-dev desktop-file-utils shared-mime-info
+    clang libclang-rt-14-dev time
 )
 
 missing=()
