@@ -13,6 +13,33 @@
 
 namespace velmora {
 
+namespace {
+
+// The library reads a section name up to the next "]" even across line ends, so a header that lost its "]" would
+// swallow the keys below it into the name. Such a header ends at its own line end here, as it is meant to.
+QByteArray withClosedSectionHeaders(const QByteArray &bytes)
+{
+    QByteArray out;
+    out.reserve(bytes.size() + 8);
+    const qsizetype size = bytes.size();
+    qsizetype start = 0;
+    while (start < size) {
+        qsizetype end = start;
+        while (end < size && bytes[end] != '\r' && bytes[end] != '\n')
+            ++end;
+        const QByteArrayView line(bytes.constData() + start, end - start);
+        out += line;
+        const QByteArrayView text = line.trimmed();
+        if (text.startsWith('[') && !text.contains(']'))
+            out += ']';
+        for (start = end; start < size && (bytes[start] == '\r' || bytes[start] == '\n'); ++start)
+            out += bytes[start];
+    }
+    return out;
+}
+
+} // namespace
+
 struct IniFile::Data
 {
     CSimpleIniA ini{true /* UTF-8 */, false /* one value per key */, false /* no multi-line values */};
@@ -36,7 +63,7 @@ bool IniFile::load(QString *error)
         return false;
     }
     // A read that fails part-way must not pass for a short file: saving it would drop the rest.
-    const QByteArray bytes = file.readAll();
+    const QByteArray bytes = withClosedSectionHeaders(file.readAll());
     if (file.error() != QFileDevice::NoError) {
         if (error)
             *error = file.errorString();

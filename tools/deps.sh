@@ -7,9 +7,10 @@ packages=(
     qt6-base-dev qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools libqt6sql6-sqlite libsqlite3-dev libgl-dev qt6-svg-dev
     libsimpleini-dev libssl-dev libsodium-dev libcrypt-dev libarchive-dev zlib1g-dev qt6-translations-l10n
     putty-tools putty
-    xvfb xauth fping iproute2 openssh-server bc python3
+    xvfb xauth fping iproute2 openssh-server bc
     dpkg-dev desktop-file-utils shared-mime-info
     python3 python3-networkx
+    clang libclang-rt-14-dev time
 )
 
 missing=()

@@ -88,7 +88,8 @@ private Q_SLOTS:
 
         IniFile ini(path);
         QVERIFY(ini.load());
-        QCOMPARE(ini.sections(), (QStringList{QStringLiteral("zeta"), QStringLiteral("Main"), QStringLiteral("alpha")}));
+        QCOMPARE(ini.sections(),
+                 (QStringList{QStringLiteral("zeta"), QStringLiteral("Main"), QStringLiteral("alpha")}));
         QCOMPARE(ini.value(QStringLiteral("zeta"), QStringLiteral("heslo")), QStringLiteral("b"));
         QCOMPARE(settings.readFloat(SettingKeys::Zoom), 1.2);
         QCOMPARE(settings.readBool(SettingKeys::Rastr), true);
@@ -97,6 +98,23 @@ private Q_SLOTS:
         const QByteArray text = f.readAll();
         QVERIFY(!text.contains("sIP")); // only what was set is written
         QVERIFY(text.contains("\nrastr=1\n"));
+    }
+
+    void headerWithoutClosingBracketKeepsTheKeysBelowIt()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("settings.ini"));
+        writeFile(path, "[router1\r\njmeno=admin\r\nheslo=v2:AAAA\r\n[Main]\r\nzoom=1.5\r\n");
+        Settings settings(path);
+        Settings::Writer writer(settings);
+        writer.setBool(SettingKeys::Rastr, true);
+        QVERIFY(writer.commit());
+
+        IniFile ini(path);
+        QVERIFY(ini.load());
+        QCOMPARE(ini.sections(), (QStringList{QStringLiteral("router1"), QStringLiteral("Main")}));
+        QCOMPARE(ini.value(QStringLiteral("router1"), QStringLiteral("heslo")), QStringLiteral("v2:AAAA"));
+        QCOMPARE(settings.readFloat(SettingKeys::Zoom), 1.5);
     }
 
     void writerFailsOnUnwritableFolder()
