@@ -167,8 +167,12 @@ private Q_SLOTS:
         ViewState small = canvas->view();
         small.zoom = 0.4;
         canvas->setView(small);
+        canvas->redrawMap();
         const QImage smallOn = renderMap(canvas);
         interfacesSwitch(window)->trigger();
+        small.showInterfaces = false;
+        canvas->setView(small);
+        canvas->redrawMap();
         QCOMPARE(renderMap(canvas), smallOn);
     }
 
