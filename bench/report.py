@@ -86,7 +86,7 @@ def machine_section():
     lines = [
         f"- Run: {machine.get('date', '?')}, commit {machine.get('commit', '?')}"
         + (" — **quick mode** (one run each, no /16, no MAC walk)" if machine.get("quick") == "1" else ""),
-        f"- CPU: {machine.get('cpu', '?')}, {machine.get('cores', '?')} cores (shared with other builds)",
+        f"- CPU: {machine.get('cpu', '?')}, {machine.get('cores', '?')} cores",
         f"- Load average (1, 5, 15 min) before: {machine.get('load_before', '?')}; after: {machine.get('load_after', '?')}",
         f"- Debian {machine.get('debian', '?')}, kernel {machine.get('kernel', '?')}, Qt {machine.get('qt', '?')}",
         f"- Anchors: {machine.get('fping', 'fping ?')}; {machine.get('plink', 'plink ?')}",
