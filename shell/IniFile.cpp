@@ -29,7 +29,9 @@ QByteArray withClosedSectionHeaders(const QByteArray &bytes)
             ++end;
         const QByteArrayView line(bytes.constData() + start, end - start);
         out += line;
-        const QByteArrayView text = line.trimmed();
+        QByteArrayView text = line.trimmed();
+        if (start == 0 && text.startsWith("\xEF\xBB\xBF")) // the library skips a byte order mark, and so do we
+            text = text.sliced(3).trimmed();
         if (text.startsWith('[') && !text.contains(']'))
             out += ']';
         for (start = end; start < size && (bytes[start] == '\r' || bytes[start] == '\n'); ++start)

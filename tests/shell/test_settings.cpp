@@ -100,11 +100,19 @@ private Q_SLOTS:
         QVERIFY(text.contains("\nrastr=1\n"));
     }
 
+    void headerWithoutClosingBracketKeepsTheKeysBelowIt_data()
+    {
+        QTest::addColumn<QByteArray>("start");
+        QTest::newRow("first line") << QByteArray();
+        // Windows editors start a UTF-8 file with a byte order mark, in front of the first header.
+        QTest::newRow("after a byte order mark") << QByteArray("\xEF\xBB\xBF");
+    }
     void headerWithoutClosingBracketKeepsTheKeysBelowIt()
     {
+        QFETCH(QByteArray, start);
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("settings.ini"));
-        writeFile(path, "[router1\r\njmeno=admin\r\nheslo=v2:AAAA\r\n[Main]\r\nzoom=1.5\r\n");
+        writeFile(path, start + "[router1\r\njmeno=admin\r\nheslo=v2:AAAA\r\n[Main]\r\nzoom=1.5\r\n");
         Settings settings(path);
         Settings::Writer writer(settings);
         writer.setBool(SettingKeys::Rastr, true);
