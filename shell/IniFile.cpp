@@ -15,10 +15,21 @@ namespace velmora {
 
 namespace {
 
-// The library reads a section name up to the next "]" even across line ends, so a header that lost its "]" would
-// swallow the keys below it into the name. Such a header ends at its own line end here, as it is meant to.
-QByteArray withClosedSectionHeaders(const QByteArray &bytes)
+// Blanks as the library knows them at a line's start.
+bool isBlank(char c)
 {
+    return c == ' ' || c == '\t';
+}
+
+// Puts right, before the library reads the file, what it would read differently from what it writes back:
+// - it reads a section name up to the next "]" even across line ends, so a header that lost its "]" would swallow
+//   the keys below it into the name; such a header ends at its own line end here, as it is meant to;
+// - it skips a UTF-8 byte order mark only at the very start of the file, and saving drops it there; one in front
+//   of a later line (files joined together) would be part of a key's name until a save renamed the key. Byte
+//   order marks among a line's leading blanks are dropped.
+QByteArray readableIni(const QByteArray &bytes)
+{
+    constexpr QByteArrayView ByteOrderMark("\xEF\xBB\xBF");
     QByteArray out;
     out.reserve(bytes.size() + 8);
     const qsizetype size = bytes.size();
@@ -28,10 +39,17 @@ QByteArray withClosedSectionHeaders(const QByteArray &bytes)
         while (end < size && bytes[end] != '\r' && bytes[end] != '\n')
             ++end;
         const QByteArrayView line(bytes.constData() + start, end - start);
-        out += line;
-        QByteArrayView text = line.trimmed();
-        if (start == 0 && text.startsWith("\xEF\xBB\xBF")) // the library skips a byte order mark, and so do we
-            text = text.sliced(3).trimmed();
+        qsizetype at = 0;
+        for (;;) {
+            if (at < line.size() && isBlank(line[at]))
+                out += line[at++];
+            else if (line.sliced(at).startsWith(ByteOrderMark))
+                at += ByteOrderMark.size();
+            else
+                break;
+        }
+        const QByteArrayView text = line.sliced(at);
+        out += text;
         if (text.startsWith('[') && !text.contains(']'))
             out += ']';
         for (start = end; start < size && (bytes[start] == '\r' || bytes[start] == '\n'); ++start)
@@ -65,7 +83,7 @@ bool IniFile::load(QString *error)
         return false;
     }
     // A read that fails part-way must not pass for a short file: saving it would drop the rest.
-    const QByteArray bytes = withClosedSectionHeaders(file.readAll());
+    const QByteArray bytes = readableIni(file.readAll());
     if (file.error() != QFileDevice::NoError) {
         if (error)
             *error = file.errorString();

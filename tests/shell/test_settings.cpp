@@ -125,6 +125,23 @@ private Q_SLOTS:
         QCOMPARE(settings.readFloat(SettingKeys::Zoom), 1.5);
     }
 
+    // Two files joined together: the second one's byte order mark starts a line inside the file. The names behind
+    // it read as written, before a save as after one.
+    void byteOrderMarkInsideTheFileIsNoPartOfAName()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("settings.ini"));
+        writeFile(path, "[Main]\r\nzoom=1.5\r\n\xEF\xBB\xBF[router1]\r\njmeno=admin\r\n\xEF\xBB\xBFheslo=v2:AAAA\r\n");
+        for (int round = 0; round < 2; ++round) {
+            IniFile ini(path);
+            QVERIFY(ini.load());
+            QCOMPARE(ini.sections(), (QStringList{QStringLiteral("Main"), QStringLiteral("router1")}));
+            QCOMPARE(ini.value(QStringLiteral("router1"), QStringLiteral("jmeno")), QStringLiteral("admin"));
+            QCOMPARE(ini.value(QStringLiteral("router1"), QStringLiteral("heslo")), QStringLiteral("v2:AAAA"));
+            QVERIFY(ini.save());
+        }
+    }
+
     void writerFailsOnUnwritableFolder()
     {
         Settings settings(QStringLiteral("/proc/velmora-no-such-dir/settings.ini"));
