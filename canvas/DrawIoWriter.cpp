@@ -106,9 +106,7 @@ void writeEndLabel(QXmlStreamWriter &xml, const QString &id, const QString &pare
 QByteArray drawIoDocument(const QList<Element> &elements, const QList<Link> &links, const ElementPng &pngOf)
 {
     QByteArray out;
-    QBuffer buffer(&out);
-    buffer.open(QIODevice::WriteOnly);
-    QXmlStreamWriter xml(&buffer);
+    QXmlStreamWriter xml(&out);
     xml.setAutoFormatting(true);
     xml.writeStartDocument();
     xml.writeStartElement(QStringLiteral("mxfile"));

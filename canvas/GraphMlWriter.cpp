@@ -3,7 +3,6 @@
 #include "canvas/MapDiagramNames.h"
 #include "canvas/ViewGeometry.h"
 
-#include <QBuffer>
 #include <QSet>
 #include <QXmlStreamWriter>
 
@@ -54,9 +53,7 @@ QString nodeId(int id)
 QByteArray graphMlDocument(const QList<Element> &elements, const QList<Link> &links)
 {
     QByteArray out;
-    QBuffer buffer(&out);
-    buffer.open(QIODevice::WriteOnly);
-    QXmlStreamWriter xml(&buffer);
+    QXmlStreamWriter xml(&out);
     xml.setAutoFormatting(true);
     xml.writeStartDocument();
     xml.writeStartElement(QStringLiteral("graphml"));
