@@ -1,6 +1,7 @@
 #include "canvas/VectorMapExport.h"
 
 #include "model/FileErrorReason.h"
+#include "model/SaveFileCommit.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -31,7 +32,7 @@ bool fail(QSaveFile &file, const QString &path, const QString &fallbackReason, Q
 
 bool commit(QSaveFile &file, const QString &path, QString *error)
 {
-    if (file.commit())
+    if (commitWhole(file))
         return true;
     if (error)
         *error = exportFailure(path, fileErrorReason(file.error(), file.errorString()));

@@ -2,6 +2,7 @@
 // program's own folders disappearing or turning read-only under a running window.
 #include "canvas/MapView.h"
 #include "canvas/PaletteStrip.h"
+#include "canvas/VectorMapExport.h"
 #include "model/MapFile.h"
 #include "model/MapTables.h"
 #include "shell/DocumentState.h"
@@ -17,6 +18,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QPainter>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -176,6 +178,55 @@ private Q_SLOTS:
         QCOMPARE(namesIn(elsewhere), f.elementNames());
         QCOMPARE(f.window.windowTitle(), u"Velmora2 - elsewhere.kavix"_s);
         QCOMPARE(readAll(site), before);
+    }
+
+    // An export onto a full disk: the bytes that still sat in the file's buffer cannot be written, so the old
+    // export stays as it was and the message names the file, for the exports written as one piece and as vectors.
+    void exportOntoFullDiskKeepsTheOldFile_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("draw.io") << u"site.drawio"_s;
+        QTest::newRow("SVG") << u"site.svg"_s;
+        QTest::newRow("PDF") << u"site.pdf"_s;
+    }
+    void exportOntoFullDiskKeepsTheOldFile()
+    {
+        QFETCH(QString, name);
+        if (!g_privateMounts)
+            QSKIP("No private mount namespace here (unshare or mount not permitted).");
+        QTemporaryDir scratch;
+        const QString folder = scratch.filePath(u"exports"_s);
+        QVERIFY(QDir().mkpath(folder));
+        TinyDisk disk(folder, "64k");
+        QVERIFY(disk.isMounted());
+        const QString target = folder + u'/' + name;
+        const QByteArray old = "the export of yesterday\n";
+        {
+            QFile file(target);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QCOMPARE(file.write(old), old.size());
+        }
+        QVERIFY(disk.fill(u"filler"_s));
+        const QStringList filesBefore = entries(folder);
+
+        const MapPaint paint = [](QPainter &painter) {
+            painter.drawLine(0, 0, 140, 70);
+            painter.drawText(QPoint(10, 60), u"core-sw1"_s);
+        };
+        QString error;
+        bool written = true;
+        if (name.endsWith(u".drawio"_s))
+            written = writeExportBytes(target, QByteArray(1000, 'x'), &error);
+        else if (name.endsWith(u".svg"_s))
+            written = writeSvgMap(target, QSize(140, 70), 96, paint, &error);
+        else
+            written = writePdfMap(target, QSize(140, 70), 96, PdfPageSize::A4, paint, &error);
+
+        QVERIFY(!written);
+        QCOMPARE(readAll(target), old);
+        QCOMPARE(entries(folder), filesBefore);
+        QCOMPARE(error.count(target), 1);
+        QVERIFY2(error.contains(u"na disku není místo"_s), qPrintable(error));
     }
 
     // Another program holds the map file open for writing. The save replaces the file by a new one: the file on
