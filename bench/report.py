@@ -127,8 +127,13 @@ REDRAW_LABELS = {
     "full_redraw_at_30_captions_off": "full redraw at 30 %, captions off",
     "full_redraw_at_100_scrolled_to_the_end": "full redraw at 100 %, scrolled to the end",
     "redraw_after_an_edit": "redraw after an edit",
+    "full_redraw_at_100_with_interface_names": "full redraw at 100 %, interface names shown",
+    "full_redraw_at_50_with_interface_names": "full redraw at 50 %, interface names shown",
+    "full_redraw_at_30_with_interface_names_on": "full redraw at 30 %, interface names switched on",
 }
-REDRAW_TARGETS = {"full_redraw_at_100": 30, "full_redraw_at_30": 16, "redraw_after_an_edit": 10}
+# The interface names must keep the redraw within the same limits as without them.
+REDRAW_TARGETS = {"full_redraw_at_100": 30, "full_redraw_at_30": 16, "redraw_after_an_edit": 10,
+                  "full_redraw_at_100_with_interface_names": 30, "full_redraw_at_30_with_interface_names_on": 16}
 
 
 def base_of(name):
