@@ -200,10 +200,8 @@ void MainWindow::createMapMenus()
         QAction *item = view->addAction(caption);
         item->setObjectName(QLatin1String(name));
         item->setCheckable(true);
-        connect(item, &QAction::toggled, this, [this, flag, apply](bool on) {
-            *flag = on;
-            (m_mapView->*apply)(on);
-        });
+        connect(item, &QAction::toggled, this, [flag](bool on) { *flag = on; });
+        connect(item, &QAction::toggled, m_mapView, apply);
         return item;
     };
     m_viewSwitches[0] = addSwitch(tr("Rastr"), "MenuItem19", &m_view.showRaster, &MapView::setShowRaster);
