@@ -4,6 +4,7 @@
 #include "model/MapTables.h"
 #include "shell/IniFile.h"
 #include "shell/MainWindow.h"
+#include "tests/support/MapFixtures.h"
 #include "tests/support/ScriptedPrompts.h"
 #include "tests/support/TestSupport.h"
 
@@ -19,29 +20,12 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+// A router on the row y = 100 with its caption below the picture.
 Element router(int id, int x, const QString &hostname)
 {
-    Element e;
-    e.id = id;
-    e.jmeno = u"Pict%1"_s.arg(id, 16, 16, QLatin1Char('0'));
-    e.x = x;
-    e.y = 100;
-    e.prvek = KindRouter;
-    e.hostname = hostname;
+    Element e = test::device(id, u"Pict%1"_s.arg(id, 16, 16, QLatin1Char('0')), KindRouter, hostname, {}, x, 100);
     e.nadpis = CaptionBelow;
-    e.presnapoloha = true;
     return e;
-}
-
-Link link(int from, int to, int typ, const QString &intloc, const QString &intrem)
-{
-    Link l;
-    l.id = from;
-    l.idCile = to;
-    l.typ = typ;
-    l.intloc = intloc;
-    l.intrem = intrem;
-    return l;
 }
 
 QAction *interfacesSwitch(MainWindow &window)
@@ -56,8 +40,8 @@ void drawTwoRouters(MainWindow &window)
     MapTables *tables = window.tables();
     QVERIFY(tables->appendElement(router(1, 100, u"core1"_s)));
     QVERIFY(tables->appendElement(router(2, 400, u"<b>sw2</b>"_s)));
-    QVERIFY(tables->appendLink(link(1, 2, LinkFibre, u"Gi0/1"_s, u"Fa0/24"_s)) > 0);
-    QVERIFY(tables->appendLink(link(2, 1, LinkEtherChannel, u"Po2"_s, u"Po1"_s)) > 0);
+    QVERIFY(tables->appendLink(test::link(1, 2, LinkFibre, u"Gi0/1"_s, u"Fa0/24"_s)) > 0);
+    QVERIFY(tables->appendLink(test::link(2, 1, LinkEtherChannel, u"Po2"_s, u"Po1"_s)) > 0);
     window.mapView()->redrawMap();
 }
 
