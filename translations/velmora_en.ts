@@ -2,6 +2,17 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en_US">
 <context>
+    <name>CdpAnswerNotice</name>
+    <message>
+        <source>Zařízení %1 odmítlo přihlášení; zkontrolujte jméno a heslo.</source>
+        <translation>The device %1 refused the login; check the user name and password.</translation>
+    </message>
+    <message>
+        <source>Program plink se k zařízení %1 nepřipojil (%2).</source>
+        <translation>plink did not connect to the device %1 (%2).</translation>
+    </message>
+</context>
+<context>
     <name>ElementDialog</name>
     <message>
         <source>Router</source>
