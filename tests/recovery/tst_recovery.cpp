@@ -23,6 +23,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QProcess>
+#include <QPushButton>
 #include <QSaveFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -74,7 +75,7 @@ QString leftState(const QString &runFolder)
     if (!MapTables::readLeftBehind(runFolder, elements, links))
         return QStringLiteral("unreadable");
     const bool recorded = QFile::exists(QDir(runFolder).filePath(RunFolder::documentFileName()));
-    return QStringLiteral("%1/%2%3").arg(elements.size()).arg(links.size()).arg(recorded ? " with its file" : "");
+    return QStringLiteral("%1/%2%3").arg(elements.size()).arg(links.size()).arg(recorded ? QStringLiteral(" with its file") : QString());
 }
 
 // The map as a window shows it, one line per element (its record and where it is drawn) and per link.
