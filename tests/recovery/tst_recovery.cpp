@@ -25,6 +25,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QSaveFile>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -258,7 +259,7 @@ private Q_SLOTS:
         runScenarioThenKill(QStringLiteral("palette"), folder.path(), QString(), env, shown);
         if (QTest::currentTestFailed())
             return;
-        QCOMPARE(shown.size(), 4); // router, switch, text and their link
+        QCOMPARE(shown.size(), 5); // router, switch, text, PC and the link
 
         MainWindow window(ProgramPaths::decide(folder.path(), packaged, true, env)); // the real questions
         HurriedUser user(&window);
@@ -459,8 +460,8 @@ namespace {
 
 // The session that runScenarioThenKill() starts: a main window over the given program folder, used with the mouse
 // as a user would, then left running. Every scenario adds a router from the palette and drags it away; "palette"
-// also adds a switch and a text, drags them, links the two devices and writes the text; "saved" then saves the map
-// to the file it was opened from.
+// also adds a switch and a text, drags them, links the two devices, writes the text and adds a PC while scrolled;
+// "saved" then saves the map to the file it was opened from.
 int crashChildMain(int argc, char *argv[])
 {
     QApplication app(argc, argv);
@@ -497,6 +498,10 @@ int crashChildMain(int argc, char *argv[])
         text = *window.tables()->elementByName(text.jmeno);
         text.hostname = QStringLiteral("Páteř|sítě");
         window.tables()->updateElement(text);
+        // A PC placed while the map was scrolled and left where the palette put it.
+        view->horizontalBar()->setValue(2);
+        addFromPalette(1, 7);
+        view->horizontalBar()->setValue(0);
     } else if (scenario == QStringLiteral("saved") && !window.fileCommands()->save()) {
         return 4;
     }
