@@ -12,7 +12,7 @@ namespace velmora {
 FileFingerprint FileFingerprint::of(const QString &path)
 {
     FileFingerprint print;
-    struct stat st {};
+    struct stat st = {};
     if (::stat(QFile::encodeName(path).constData(), &st) != 0)
         return print;
     print.exists = true;
@@ -29,7 +29,7 @@ FileFingerprint FileFingerprint::of(const QString &path)
 
 QString notRegularFileReason(const QString &path)
 {
-    struct stat st {};
+    struct stat st = {};
     if (::stat(QFile::encodeName(path).constData(), &st) != 0 || S_ISREG(st.st_mode))
         return {};
     if (S_ISDIR(st.st_mode))
@@ -45,7 +45,7 @@ QString notRegularFileReason(const QString &path)
 
 bool pathIsTaken(const QString &path)
 {
-    struct stat st {};
+    struct stat st = {};
     return ::lstat(QFile::encodeName(path).constData(), &st) == 0;
 }
 

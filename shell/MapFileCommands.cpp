@@ -43,8 +43,8 @@ bool MapFileCommands::refusedAsNoFile(const QString &path, bool *savedElsewhere)
     const QString reason = notRegularFileReason(path);
     if (reason.isEmpty())
         return false;
-    const QString text = tr("Mapu nelze uložit do souboru „%1“: %2. Uložit ji jinam?")
-                             .arg(QDir::toNativeSeparators(path), reason);
+    const QString text =
+        tr("Mapu nelze uložit do souboru „%1“: %2. Uložit ji jinam?").arg(QDir::toNativeSeparators(path), reason);
     *savedElsewhere = m_prompts->offerSaveAs(m_window, text) && saveAs();
     return true;
 }
@@ -109,8 +109,8 @@ void MapFileCommands::openAtStart(const QString &path)
 bool MapFileCommands::loadMap(const QString &path)
 {
     if (const QString reason = notRegularFileReason(path); !reason.isEmpty()) {
-        m_prompts->message(m_window, tr("Mapu ze souboru „%1“ nelze otevřít: %2.")
-                                         .arg(QDir::toNativeSeparators(path), reason));
+        m_prompts->message(m_window,
+                           tr("Mapu ze souboru „%1“ nelze otevřít: %2.").arg(QDir::toNativeSeparators(path), reason));
         return false;
     }
     // A file that cannot be read whole changes nothing: map, file name, title, changes, journal and view stay.

@@ -76,7 +76,10 @@ QString leftState(const QString &runFolder)
     if (!MapTables::readLeftBehind(runFolder, elements, links))
         return QStringLiteral("unreadable");
     const bool recorded = QFile::exists(QDir(runFolder).filePath(RunFolder::documentFileName()));
-    return QStringLiteral("%1/%2%3").arg(elements.size()).arg(links.size()).arg(recorded ? QStringLiteral(" with its file") : QString());
+    return QStringLiteral("%1/%2%3")
+        .arg(elements.size())
+        .arg(links.size())
+        .arg(recorded ? QStringLiteral(" with its file") : QString());
 }
 
 // The map as a window shows it, one line per element (its record and where it is drawn) and per link.
@@ -98,7 +101,8 @@ QStringList shownMap(MainWindow &window)
                      .arg(drawn.y());
     }
     for (const Link &l : window.tables()->links())
-        lines << QStringLiteral("link %1 to %2 kind %3 %4/%5").arg(l.id).arg(l.idCile).arg(l.typ).arg(l.intloc, l.intrem);
+        lines
+            << QStringLiteral("link %1 to %2 kind %3 %4/%5").arg(l.id).arg(l.idCile).arg(l.typ).arg(l.intloc, l.intrem);
     return lines;
 }
 
@@ -494,7 +498,8 @@ int crashChildMain(int argc, char *argv[])
         dragTo(switch_, QPoint(760, 480));
         Element text = addFromPalette(2, 13);
         dragTo(text, QPoint(400, 560));
-        window.tables()->appendLink(link(router.id, switch_.id, LinkFibre, QStringLiteral("g0/1"), QStringLiteral("g0/2")));
+        window.tables()->appendLink(
+            link(router.id, switch_.id, LinkFibre, QStringLiteral("g0/1"), QStringLiteral("g0/2")));
         text = *window.tables()->elementByName(text.jmeno);
         text.hostname = QStringLiteral("Páteř|sítě");
         window.tables()->updateElement(text);

@@ -130,7 +130,7 @@ bool makeNode(NodeKind kind, const QString &path, QString *whyNot)
 // The kind of file at path, to see that nothing replaced it.
 mode_t fileType(const QString &path)
 {
-    struct stat st {};
+    struct stat st = {};
     return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? (st.st_mode & S_IFMT) : 0;
 }
 
@@ -338,8 +338,8 @@ private Q_SLOTS:
             ScriptedPrompts prompts;
             MainWindow window(folder.path(), &prompts);
             QVERIFY(window.startUp(node));
-            QCOMPARE(prompts.messages,
-                     QStringList{u"Mapu ze souboru „%1“ nelze otevřít: %2."_s.arg(QDir::toNativeSeparators(node), reason)});
+            QCOMPARE(prompts.messages, QStringList{u"Mapu ze souboru „%1“ nelze otevřít: %2."_s.arg(
+                                           QDir::toNativeSeparators(node), reason)});
             QCOMPARE(window.document()->currentFileName(), DocumentState::NoFile);
             QCOMPARE(window.windowTitle(), u"Velmora2"_s);
             QTest::mouseClick(window.mapView()->palette()->picture(1), Qt::LeftButton);

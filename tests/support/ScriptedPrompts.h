@@ -16,7 +16,7 @@ public:
     QList<bool> confirmAnswers;
     QStringList openNames;
     QStringList saveNames;
-    QList<SaveChoice> saveAnswers; // answers to "Chcete uložit změny?"
+    QList<SaveChoice> saveAnswers;       // answers to "Chcete uložit změny?"
     QList<ReplaceChoice> replaceAnswers; // answers to "… byl mezitím změněn jiným programem. Přepsat?"
     QList<bool> saveAsOffers;            // answers to a refused save's offer of "Uložit jako"
     QStringList replaceQuestions;        // the file names asked about
