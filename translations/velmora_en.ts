@@ -184,6 +184,22 @@
         <source>soubor nelze otevřít</source>
         <translation>the file cannot be opened</translation>
     </message>
+    <message>
+        <source>je to zařízení, ne soubor</source>
+        <translation>it is a device, not a file</translation>
+    </message>
+    <message>
+        <source>je to roura (FIFO), ne soubor</source>
+        <translation>it is a pipe (FIFO), not a file</translation>
+    </message>
+    <message>
+        <source>je to soket, ne soubor</source>
+        <translation>it is a socket, not a file</translation>
+    </message>
+    <message>
+        <source>není to obyčejný soubor</source>
+        <translation>it is not a regular file</translation>
+    </message>
 </context>
 <context>
     <name>InstallCopy</name>
@@ -446,6 +462,14 @@ Check with the device&apos;s administrator that the new key is correct. Only the
     <message>
         <source>Zrušit</source>
         <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Soubor „%1“ byl mezitím změněn jiným programem. Přepsat?</source>
+        <translation>The file “%1” has been changed by another program meanwhile. Overwrite it?</translation>
+    </message>
+    <message>
+        <source>Uložit jako</source>
+        <translation>Save as</translation>
     </message>
 </context>
 <context>
@@ -869,6 +893,14 @@ Allow unprivileged ping for your group, e.g. “sudo sysctl -w net.ipv4.ping_gro
     <message>
         <source>Soubor nelze otevřít.</source>
         <translation>The file cannot be opened.</translation>
+    </message>
+    <message>
+        <source>Mapu nelze uložit do souboru „%1“: %2. Uložit ji jinam?</source>
+        <translation>The map cannot be saved to the file “%1”: %2. Save it elsewhere?</translation>
+    </message>
+    <message>
+        <source>Mapu ze souboru „%1“ nelze otevřít: %2.</source>
+        <translation>The map from the file “%1” cannot be opened: %2.</translation>
     </message>
 </context>
 <context>

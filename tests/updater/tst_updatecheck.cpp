@@ -198,9 +198,9 @@ private Q_SLOTS:
         QCOMPARE(readBytes(f.updaterPath()), FakeUpdater);
         QVERIFY(QFileInfo(f.updaterPath()).isExecutable());
         // Started in the program folder, and the main window went through its closing (settings written).
-        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(f.folder.filePath(QStringLiteral("updater-ran.txt"))), 10000);
-        QCOMPARE(readBytes(f.folder.filePath(QStringLiteral("updater-ran.txt"))).trimmed(),
-                 QFileInfo(f.folder.path()).canonicalFilePath().toUtf8());
+        // The shell makes the file before pwd writes into it: wait for what it says, not for the file.
+        QTRY_COMPARE_WITH_TIMEOUT(readBytes(f.folder.filePath(QStringLiteral("updater-ran.txt"))).trimmed(),
+                                  QFileInfo(f.folder.path()).canonicalFilePath().toUtf8(), 10000);
         QVERIFY(!f.window->isVisible());
         QVERIFY(QFile::exists(f.folder.filePath(QStringLiteral("settings.ini"))));
     }
