@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -245,7 +246,8 @@ void HostKeyTrustTest::firstWalkStoresEveryNewKey()
         QSKIP(qPrintable(m_whyNot));
     if (!m_ownNetwork)
         QSKIP("needs a network namespace of its own (root and unshare)");
-    // Six switches with keys no cache holds yet, three asked at a time, with the budgets a user has by default.
+    // Sixteen switches with keys no cache holds yet, asked all at once as by default, with the default budgets.
+    constexpr int Switches = 16;
     QVERIFY(m_sshd.setAnswerFile(QStringLiteral("sh inv"), QStringLiteral("inventory/c3640-blank-pid.txt")));
     QTemporaryDir home;
     Environment environment;
@@ -253,7 +255,7 @@ void HostKeyTrustTest::firstWalkStoresEveryNewKey()
     test::ProgramFolder data;
     MapTables tables;
     QVERIFY(tables.create(data.filePath(QStringLiteral("Data"))));
-    for (int i = 1; i <= 6; ++i)
+    for (int i = 1; i <= Switches; ++i)
         QVERIFY(tables.appendElement(
             test::device(i, u"Pict%1"_qs.arg(i), KindSwitch, u"sw%1"_qs.arg(i), u"127.0.1.%1"_qs.arg(i))));
     HwReportWindow window(&tables, &m_prompts, noChosenCredentials());
@@ -261,7 +263,6 @@ void HostKeyTrustTest::firstWalkStoresEveryNewKey()
     c.programDir = m_folder->path();
     c.port = m_sshd.port();
     window.setRunnerConfig(c);
-    window.setSessions(3);
     window.show();
     logIn(window.credentialBoxes());
     QSignalSpy ready(&window, &HwReportWindow::reportReady);
@@ -269,13 +270,13 @@ void HostKeyTrustTest::firstWalkStoresEveryNewKey()
     QVERIFY(ready.wait(AnswerWait));
 
     QCOMPARE(window.findChild<QLabel *>(QStringLiteral("noticeLabel"))->text(), QString());
-    QCOMPARE(window.table()->rowCount(), 6 * 4); // every switch's modules, none a placeholder
+    QCOMPARE(window.table()->rowCount(), Switches * 4); // every switch's modules, none a placeholder
     for (int r = 0; r < window.table()->rowCount(); ++r)
         QVERIFY2(window.table()->item(r, 4)->text() != u" "_qs, qPrintable(window.table()->item(r, 0)->text()));
     const QByteArray stored = readFile(cache);
-    for (int i = 1; i <= 6; ++i)
-        QVERIFY2(stored.contains(QByteArray("@") + QByteArray::number(m_sshd.port()) + ":127.0.1." +
-                                 QByteArray::number(i) + ' '),
+    for (int i = 1; i <= Switches; ++i)
+        QVERIFY2(stored.contains(QByteArray(QByteArray("@") + QByteArray::number(m_sshd.port()) + ":127.0.1." +
+                                            QByteArray::number(i) + ' ')),
                  stored.constData());
 }
 
