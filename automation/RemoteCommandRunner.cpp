@@ -52,10 +52,10 @@ void removeStaleOnce(const QString &base)
 // folder's name carries this process's ID, so that a later run can tell a left-over folder from a live one.
 std::unique_ptr<QTemporaryDir> makeSecretDir()
 {
+    tidyPasswordFolders();
     QString base = qEnvironmentVariable("XDG_RUNTIME_DIR");
     if (base.isEmpty() || !QFileInfo(base).isDir())
         base = QDir::tempPath();
-    removeStaleOnce(base);
     const QString name = SecretPrefix + QString::number(QCoreApplication::applicationPid()) + QStringLiteral("-XXXXXX");
     auto dir = std::make_unique<QTemporaryDir>(QDir(base).filePath(name));
     if (!dir->isValid() || !QFile::setPermissions(dir->path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner))
@@ -223,6 +223,14 @@ void removeStalePasswordFolders(const QString &dir)
         }
         QDir(path).removeRecursively();
     }
+}
+
+void tidyPasswordFolders()
+{
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (!runtime.isEmpty() && QFileInfo(runtime).isDir())
+        removeStaleOnce(runtime);
+    removeStaleOnce(QDir::tempPath());
 }
 
 QStringList plinkArguments(const QString &user, const QString &passwordFile, const QString &address, int port,

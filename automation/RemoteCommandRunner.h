@@ -52,6 +52,8 @@ QString plinkHostKeyCache();
 // Removes password folders of this user that runs which ended without cleaning up left behind in dir: those of
 // a process that no longer runs, and unnamed old ones. Another running instance's folder is never touched.
 void removeStalePasswordFolders(const QString &dir);
+// The same, once per run, for both places password folders go: the runtime folder and the temporary folder.
+void tidyPasswordFolders();
 
 // plink's arguments: "-l" user "-pwfile" file "-batch" ["-P" port] address command, each value one argument.
 // The password itself never appears here, only the file that holds it.
