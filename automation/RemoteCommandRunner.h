@@ -49,8 +49,9 @@ QString plinkProgram(const QString &programDir);
 // XDG folder, $HOME/.putty, the account's ~/.putty or /.putty, the first of them that exists; else $HOME/.putty.
 QString plinkHostKeyCache();
 
-// Removes password folders of this user that runs which ended without cleaning up left behind in dir: those of
-// a process that no longer runs, and unnamed old ones. Another running instance's folder is never touched.
+// Removes from dir the password folders of this user that earlier runs left behind when they died: those named
+// after a process that no longer runs, and unnamed ones of an older version once they are old. The folder of a
+// process that still runs is never touched.
 void removeStalePasswordFolders(const QString &dir);
 // The same, once per run, for both places password folders go: the runtime folder and the temporary folder.
 void tidyPasswordFolders();

@@ -432,15 +432,21 @@ void DeviceWindowsTest::switchStatusNamesEachFailure_data()
     QTest::addColumn<QString>("password");
     QTest::addColumn<bool>("fingerprint");
     QTest::addColumn<QString>("notice");
+    QTest::addColumn<QByteArray>("answer"); // empty: a recorded port list
     QTest::newRow("wrong password") << int(Sshd) << u"spatne heslo"_qs << true
-                                    << u"Zařízení 127.0.0.1 nepřijalo uživatelské jméno nebo heslo."_qs;
+                                    << u"Zařízení 127.0.0.1 nepřijalo uživatelské jméno nebo heslo."_qs << QByteArray();
     QTest::newRow("connection refused") << int(Closed) << test::TestSshd::password() << true
-                                        << u"Zařízení 127.0.0.1 odmítlo spojení: na portu SSH nic nenaslouchá."_qs;
+                                        << u"Zařízení 127.0.0.1 odmítlo spojení: na portu SSH nic nenaslouchá."_qs
+                                        << QByteArray();
     QTest::newRow("device says nothing") << int(Silent) << test::TestSshd::password() << true
-                                         << u"Zařízení 127.0.0.1 neodpovědělo v časovém limitu."_qs;
+                                         << u"Zařízení 127.0.0.1 neodpovědělo v časovém limitu."_qs << QByteArray();
     QTest::newRow("key not stored") << int(Sshd) << test::TestSshd::password() << false
                                     << u"Klíč SSH zařízení 127.0.0.1 není uložen a nepodařilo se ho uložit, proto "
-                                       "se program nepřipojil."_qs;
+                                       "se program nepřipojil."_qs
+                                    << QByteArray();
+    QTest::newRow("answer without ports")
+        << int(Sshd) << test::TestSshd::password() << true << u"Zařízení 127.0.0.1 nevrátilo žádný port."_qs
+        << QByteArray("\r\nSwitch#sh int status\r\n% Invalid input detected at '^' marker.\r\n");
 }
 
 void DeviceWindowsTest::switchStatusNamesEachFailure()
@@ -449,7 +455,11 @@ void DeviceWindowsTest::switchStatusNamesEachFailure()
     QFETCH(QString, password);
     QFETCH(bool, fingerprint);
     QFETCH(QString, notice);
-    QVERIFY(m_sshd.setAnswerFile(u"sh int status"_qs, u"interfaces-status/c3750-mixed-statuses.txt"_qs));
+    QFETCH(QByteArray, answer);
+    if (answer.isEmpty())
+        QVERIFY(m_sshd.setAnswerFile(u"sh int status"_qs, u"interfaces-status/c3750-mixed-statuses.txt"_qs));
+    else
+        m_sshd.setAnswer(u"sh int status"_qs, answer);
     RunnerConfig c = config();
     c.fingerprintBudgetMs = 3000;
     c.clientBudgetMs = 3000;
