@@ -40,9 +40,9 @@ putty_dir() {
     else
         xdg=
     fi
-    for dir in "$xdg" "${HOME+$HOME/.putty}" "${pw_home:+$pw_home/.putty}" /.putty; do
-        if [ -n "$dir" ] && [ -e "$dir" ]; then
-            printf '%s' "$dir"
+    for candidate in "$xdg" "${HOME+$HOME/.putty}" "${pw_home:+$pw_home/.putty}" /.putty; do
+        if [ -n "$candidate" ] && [ -e "$candidate" ]; then
+            printf '%s' "$candidate"
             return
         fi
     done
@@ -55,10 +55,11 @@ putty_dir() {
     fi
 }
 
+dir=$(putty_dir)
 if [ -n "${PUTTYSSHHOSTKEYS+set}" ]; then
     cache=$PUTTYSSHHOSTKEYS
 else
-    cache=$(putty_dir)/sshhostkeys
+    cache=$dir/sshhostkeys
 fi
 
 # Entries read "<key type>@<port>:<host> <key>". A device with an entry needs nothing, which costs no connection:
@@ -85,6 +86,8 @@ esac
 # store a new key. Without a terminal plink then ends at the password prompt, so nothing else happens on the device.
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/velmora-hostkey-XXXXXX") || exit 0
 trap 'rm -rf -- "$scratch"' EXIT
+# The user's saved settings (a proxy, say) apply to this connection as to every other.
+[ -d "$dir/sessions" ] && cp -R -- "$dir/sessions" "$scratch/" 2>/dev/null
 (
     unset PUTTYSSHHOSTKEYS
     PUTTYDIR=$scratch

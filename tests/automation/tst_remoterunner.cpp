@@ -257,6 +257,7 @@ void TestRemoteRunner::fingerprintScriptStoresEachNewKeyOnce_data()
     QTest::newRow("PUTTYDIR") << "putty";
     QTest::newRow("HOME/.putty") << ".putty";
     QTest::newRow("HOME/.config/putty") << ".config/putty";
+    QTest::newRow("XDG_CONFIG_HOME/putty") << "xdg/putty";
 }
 
 void TestRemoteRunner::fingerprintScriptStoresEachNewKeyOnce()
@@ -277,7 +278,8 @@ void TestRemoteRunner::fingerprintScriptStoresEachNewKeyOnce()
                         calls.toUtf8() +
                         "'\n"
                         "if [ -n \"$PUTTYDIR\" ]; then dir=$PUTTYDIR\n"
-                        "elif [ -d \"$HOME/.config/putty\" ]; then dir=$HOME/.config/putty\n"
+                        "elif [ -d \"${XDG_CONFIG_HOME:-$HOME/.config}/putty\" ]; then\n"
+                        "  dir=${XDG_CONFIG_HOME:-$HOME/.config}/putty\n"
                         "else dir=$HOME/.putty; fi\n"
                         "host=$(eval echo \\${$(($# - 1))})\n"
                         "case \"$1\" in -batch) echo 'The host key is not cached for this server' >&2; exit 1 ;; esac\n"
@@ -292,7 +294,10 @@ void TestRemoteRunner::fingerprintScriptStoresEachNewKeyOnce()
     QVERIFY(QDir().mkpath(cacheDir));
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("HOME"), home);
-    environment.remove(QStringLiteral("XDG_CONFIG_HOME"));
+    if (cacheFolder.startsWith(QLatin1String("xdg/")))
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), QDir(home).filePath(QStringLiteral("xdg")));
+    else
+        environment.remove(QStringLiteral("XDG_CONFIG_HOME"));
     environment.remove(QStringLiteral("PUTTYSSHHOSTKEYS"));
     if (cacheFolder == QLatin1String("putty"))
         environment.insert(QStringLiteral("PUTTYDIR"), cacheDir);
