@@ -5,6 +5,7 @@
 #include "automation/DeviceWalk.h"
 #include "automation/HwReportWindow.h"
 #include "automation/MacSearchWindow.h"
+#include "automation/RemoteCommandRunner.h"
 #include "automation/SwitchStatusWindow.h"
 #include "canvas/ElementDialog.h"
 #include "canvas/MapView.h"
@@ -30,6 +31,8 @@ QString kindText(int kind)
 // kept, so their boxes hold what the user typed until the program ends.
 void MainWindow::setupDevices()
 {
+    // Password files that a run which died left behind go before anything else runs.
+    tidyPasswordFolders();
     const CredentialSource credentials = credentialSource();
     auto *cdp = new CdpWindow(m_tables, m_journal, m_prompts, credentials, this);
     auto *switchStatus = new SwitchStatusWindow(m_prompts, credentials, this);

@@ -40,6 +40,7 @@ private Q_SLOTS:
     void parallelEqualsOneByOne();
     void stopKeepsFinishedDevices();
     void emptyWalkFinishes();
+    void refusedDeviceAskedOnce();
 
 private:
     QMap<int, QStringList> walk(int sessions, int count);
@@ -125,6 +126,41 @@ void DeviceWalkTest::emptyWalkFinishes()
     QVERIFY(walk.isRunning());
     QVERIFY(finished.wait(5000));
     QCOMPARE(finished.first().first().toBool(), false);
+}
+
+void DeviceWalkTest::refusedDeviceAskedOnce()
+{
+    // A device that refuses the login refuses every command: the walk asks it once and reports the refusal for
+    // each command, while a device that answers gets all its commands.
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkpath(u"ext"_qs));
+    QFile script(QDir(dir.path()).filePath(u"ext/plink"_qs));
+    QVERIFY(script.open(QIODevice::WriteOnly));
+    script.write("#!/bin/sh\n"
+                 "for a in \"$@\"; do prev2=\"$prev\"; prev=\"$a\"; done\n"
+                 "echo \"$prev2\" >> \"$(dirname \"$0\")/calls\"\n"
+                 "if [ \"$prev2\" = 127.0.0.1 ]; then\n"
+                 "  echo 'FATAL ERROR: Configured password was not accepted' >&2; exit 1\n"
+                 "fi\n"
+                 "echo \"$prev\"\n");
+    script.close();
+    QVERIFY(script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    RunnerConfig config = m_config;
+    config.programDir = dir.path();
+    DeviceWalk walk(config);
+    QSignalSpy finished(&walk, &DeviceWalk::finished);
+    QMap<int, QList<RemoteAnswer>> answers;
+    connect(&walk, &DeviceWalk::deviceFinished, &walk,
+            [&](int key, const QList<RemoteAnswer> &list) { answers.insert(key, list); });
+    QVERIFY(walk.start(jobs(2), {u"sh int status"_qs, u"sh mac address-table"_qs}, u"admin"_qs, u"pw"_qs));
+    QVERIFY(finished.wait(20000));
+    QCOMPARE(answers.value(101).size(), 2);
+    for (const RemoteAnswer &answer : answers.value(101))
+        QCOMPARE(answer.refusal, RemoteRefusal::PasswordRefused);
+    QCOMPARE(answers.value(102).value(1).lines, QStringList{u"sh mac address-table"_qs});
+    QFile calls(QDir(dir.path()).filePath(u"ext/calls"_qs));
+    QVERIFY(calls.open(QIODevice::ReadOnly));
+    QCOMPARE(calls.readAll().count("127.0.0.1\n"), 1);
 }
 
 QTEST_GUILESS_MAIN(DeviceWalkTest)
