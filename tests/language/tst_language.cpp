@@ -266,13 +266,13 @@ private Q_SLOTS:
 
         action(busy.window, "MenuItem41")->trigger();
         QCoreApplication::processEvents();
-        auto *traceStatus = busy.window.findChild<QLabel *>(QStringLiteral("traceRunningStatus"));
-        QVERIFY(traceStatus && traceStatus->isVisible());
-        QCOMPARE(traceStatus->text(), QStringLiteral("Tracing the route to 127.0.0.1…"));
         const QList<QWidget *> dialogs = openStandardDialogs(busy.window);
         QVERIFY(!dialogs.contains(nullptr));
         const QStringList left = czechLeft(czech);
         QVERIFY2(left.isEmpty(), qPrintable(left.join(u'\n')));
+        auto *traceStatus = busy.window.findChild<QLabel *>(QStringLiteral("traceRunningStatus"));
+        QVERIFY(traceStatus && traceStatus->isVisible());
+        QCOMPARE(traceStatus->text(), QStringLiteral("Tracing the route to 127.0.0.1…"));
 
         // The trace started in Czech reports in English, and the status bar lets it go.
         QTRY_VERIFY_WITH_TIMEOUT(busy.window.findChild<QMessageBox *>(QStringLiteral("traceRouteReport")), 15000);
