@@ -12,6 +12,8 @@ LanguageCatalogue::LanguageCatalogue(QString programDir) : m_programDir(std::mov
 LanguageCatalogue::~LanguageCatalogue()
 {
     removeProgramCatalogue();
+    if (m_qtApplied)
+        removeQtTranslation();
 }
 
 QString LanguageCatalogue::folder(const QString &programDir)
@@ -31,6 +33,7 @@ bool LanguageCatalogue::apply(const QString &languageCode)
     removeProgramCatalogue();
     // Qt's dialogs follow too: without their Czech catalogue they speak English.
     installQtTranslation(languageCode);
+    m_qtApplied = true;
     if (languageCode != QLatin1String("en"))
         return true;
     m_programInstalled = m_program.load(QStringLiteral("velmora_en"), folder(m_programDir)) &&

@@ -26,6 +26,7 @@ private:
     QString m_programDir;
     QTranslator m_program;
     bool m_programInstalled = false;
+    bool m_qtApplied = false; // Qt's catalogue is this one's to remove when it goes
 };
 
 } // namespace velmora

@@ -19,6 +19,15 @@ QPointer<QTranslator> &installedQtCatalogue()
 
 } // namespace
 
+void removeQtTranslation()
+{
+    QPointer<QTranslator> &installed = installedQtCatalogue();
+    if (!installed)
+        return;
+    QCoreApplication::removeTranslator(installed);
+    delete installed;
+}
+
 bool installQtTranslation(const QString &languageCode)
 {
     const bool english = languageCode == QLatin1String("en");
@@ -26,10 +35,7 @@ bool installQtTranslation(const QString &languageCode)
     QPointer<QTranslator> &installed = installedQtCatalogue();
     if (installed && installed->objectName() == wanted)
         return true;
-    if (installed) {
-        QCoreApplication::removeTranslator(installed);
-        delete installed;
-    }
+    removeQtTranslation();
     auto *translator = new QTranslator(QCoreApplication::instance());
     translator->setObjectName(wanted);
     if (!translator->load(wanted, QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {

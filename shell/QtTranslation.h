@@ -9,5 +9,7 @@ namespace velmora {
 // "en" removes it and loads "qtbase_en" (Qt's source texts are English, so a missing one changes nothing).
 // False when the Czech catalogue is missing; the dialogs then stay English.
 bool installQtTranslation(const QString &languageCode);
+// Leaves Qt's own texts as built in, whatever was installed.
+void removeQtTranslation();
 
 } // namespace velmora
