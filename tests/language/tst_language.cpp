@@ -261,6 +261,7 @@ private Q_SLOTS:
         installQtTranslation(QStringLiteral("cz")); // as the program starts with the Czech interface
         BusyWindow busy;
         QVERIFY(busy.started);
+        UpdaterWindow updater(busy.folder.path()); // its own program, but it shares the catalogue and the switch
         busy.startStatusTexts();
         QVERIFY(!czechLeft(czech).isEmpty()); // the check sees Czech where it is
 
