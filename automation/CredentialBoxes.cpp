@@ -9,9 +9,8 @@
 namespace velmora {
 
 CredentialBoxes::CredentialBoxes(CredentialSource source, QWidget *parent)
-    : QWidget(parent), m_source(std::move(source)), m_user(new QLineEdit(this)),
-      m_password(new QLineEdit(this)), m_connect(new QPushButton(this)),
-      m_manager(new QPushButton(this))
+    : QWidget(parent), m_source(std::move(source)), m_user(new QLineEdit(this)), m_password(new QLineEdit(this)),
+      m_connect(new QPushButton(this)), m_manager(new QPushButton(this))
 {
     setObjectName(QStringLiteral("credentialBoxes"));
     m_user->setObjectName(QStringLiteral("Edit1"));

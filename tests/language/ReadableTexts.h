@@ -49,7 +49,8 @@ public:
         QProcess convert;
         convert.start(lconvert, {QStringLiteral("-i"), QStringLiteral("/usr/share/qt6/translations/qtbase_cs.qm"),
                                  QStringLiteral("-o"), qtTs});
-        if (!convert.waitForFinished(60000) || convert.exitCode() != 0 || !readTs(qtTs, Side::TranslationIsCzech, error)) {
+        if (!convert.waitForFinished(60000) || convert.exitCode() != 0 ||
+            !readTs(qtTs, Side::TranslationIsCzech, error)) {
             if (error && error->isEmpty())
                 *error = QStringLiteral("lconvert: ") + QString::fromLocal8Bit(convert.readAllStandardError());
             return false;
@@ -90,7 +91,8 @@ private:
             if (xml.name() == QLatin1String("source")) {
                 source = withoutMnemonics(xml.readElementText());
             } else if (xml.name() == QLatin1String("translation")) {
-                const QString translation = withoutMnemonics(xml.readElementText(QXmlStreamReader::IncludeChildElements));
+                const QString translation =
+                    withoutMnemonics(xml.readElementText(QXmlStreamReader::IncludeChildElements));
                 const QString czech = side == Side::SourceIsCzech ? source : translation;
                 const QString english = side == Side::SourceIsCzech ? translation : source;
                 m_english.insert(english);
@@ -115,8 +117,8 @@ inline QStringList readableTexts(QWidget *window)
     const auto add = [&found](const QObject *owner, const char *what, const QString &text) {
         if (!text.trimmed().isEmpty())
             found << QStringLiteral("%1 %2 %3: %4")
-                         .arg(QLatin1String(owner->metaObject()->className()), owner->objectName(),
-                              QLatin1String(what), text);
+                         .arg(QLatin1String(owner->metaObject()->className()), owner->objectName(), QLatin1String(what),
+                              text);
     };
     QList<QWidget *> widgets = window->findChildren<QWidget *>();
     widgets.prepend(window);

@@ -31,9 +31,9 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
 #include <QTableWidget>
@@ -334,7 +334,9 @@ private Q_SLOTS:
             {"continuous ping menu", [&] { return action(window, "MenuItem13")->text(); }, "Continuous ping"},
             {"ping sweep menu", [&] { return action(window, "MenuItem25")->text(); }, "Ping sweep"},
             {"element dialog kind hint",
-             [&] { return element->findChild<QComboBox *>(QStringLiteral("kindCombo"))->lineEdit()->placeholderText(); },
+             [&] {
+                 return element->findChild<QComboBox *>(QStringLiteral("kindCombo"))->lineEdit()->placeholderText();
+             },
              "Device type"},
             {"link editor kind column", [&] { return hasLabel(links, QStringLiteral("Link type")); }, "Link type"},
             {"credential user hint", [&] { return cdp->credentialBoxes()->userBox()->placeholderText(); }, "User name"},
