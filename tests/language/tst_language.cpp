@@ -36,6 +36,8 @@
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -360,8 +362,14 @@ private Q_SLOTS:
             QVERIFY2(caption.read() == QString::fromUtf8(caption.english),
                      qPrintable(QLatin1String(caption.where) + QStringLiteral(": ") + caption.read()));
         QCOMPARE(paletteGroups(window).value(0), QStringLiteral("Network devices"));
+        // The longest group name shows whole in the strip's selector, not cut at its arrow.
         QComboBox *groups = window.mapView()->palette()->groupSelector();
-        QVERIFY(groups->fontMetrics().horizontalAdvance(groups->itemText(0)) <= groups->width());
+        QStyleOptionComboBox shown;
+        shown.initFrom(groups);
+        const int room =
+            groups->style()->subControlRect(QStyle::CC_ComboBox, &shown, QStyle::SC_ComboBoxEditField, groups).width();
+        QVERIFY2(groups->fontMetrics().horizontalAdvance(groups->itemText(0)) <= room,
+                 qPrintable(QString::number(room)));
 
         // The link editor's refusal in English names all three characters; its box shows the whole title.
         auto *own = links->findChild<QLineEdit *>(QStringLiteral("E0"));
