@@ -9,9 +9,8 @@
 namespace velmora {
 
 CredentialBoxes::CredentialBoxes(CredentialSource source, QWidget *parent)
-    : QWidget(parent), m_source(std::move(source)), m_user(new QLineEdit(QStringLiteral("Jméno"), this)),
-      m_password(new QLineEdit(QStringLiteral("Edit2"), this)), m_connect(new QPushButton(this)),
-      m_manager(new QPushButton(this))
+    : QWidget(parent), m_source(std::move(source)), m_user(new QLineEdit(this)), m_password(new QLineEdit(this)),
+      m_connect(new QPushButton(this)), m_manager(new QPushButton(this))
 {
     setObjectName(QStringLiteral("credentialBoxes"));
     m_user->setObjectName(QStringLiteral("Edit1"));
@@ -38,6 +37,9 @@ CredentialBoxes::CredentialBoxes(CredentialSource source, QWidget *parent)
 
 void CredentialBoxes::retranslateUi()
 {
+    // Hints only: an empty box sends nothing rather than a word the user never typed.
+    m_user->setPlaceholderText(tr("Jméno"));
+    m_password->setPlaceholderText(tr("Heslo"));
     if (m_connect->text() == m_connectText) {
         m_connectText = tr("Připojit");
         m_connect->setText(m_connectText);
@@ -54,7 +56,8 @@ void CredentialBoxes::changeEvent(QEvent *event)
 
 QString CredentialBoxes::user() const
 {
-    return m_user->text();
+    // The same name the password manager stores: spaces around it are never part of a login.
+    return m_user->text().trimmed();
 }
 
 QString CredentialBoxes::password() const

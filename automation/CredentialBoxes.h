@@ -26,15 +26,17 @@ inline bool credentialsChosen(const QString &user, const QString &password)
     return user != QStringLiteral("x") && password != QStringLiteral("x");
 }
 
-// The name box, password box and two buttons that every SSH window carries: Edit1 "Jméno", Edit2 (masked)
-// "Edit2", Button1 "Připojit" and Button2 "Správce hesel". Each time the window is shown, and after the password
-// manager closes, the boxes take the chosen credentials when there are any; otherwise they keep what they hold.
+// The name box, password box and two buttons that every SSH window carries: Edit1 (empty, hint "Jméno"), Edit2
+// (masked, empty, hint "Heslo"), Button1 "Připojit" and Button2 "Správce hesel". Each time the window is shown,
+// and after the password manager closes, the boxes take the chosen credentials when there are any; otherwise
+// they keep what they hold.
 class CredentialBoxes : public QWidget
 {
     Q_OBJECT
 public:
     explicit CredentialBoxes(CredentialSource source, QWidget *parent = nullptr);
 
+    // Without the spaces around it.
     QString user() const;
     QString password() const;
     QLineEdit *userBox() const { return m_user; }

@@ -67,7 +67,7 @@ bool isValidInterfaceName(const QString &name)
 
 QString forbiddenInterfaceMessage()
 {
-    return QCoreApplication::translate("LinkEditorDialog", "Nepovolene znaky (mezera a pomlčka)...");
+    return QCoreApplication::translate("LinkEditorDialog", "Nepovolené znaky: mezera, „-“ a „;“.");
 }
 
 bool saveLinkRows(MapTables &tables, const QList<LinkRow> &rows)

@@ -48,9 +48,6 @@ PaletteStrip::PaletteStrip(const QString &programDir, QWidget *parent) : QWidget
         m_captions.append(caption);
     }
 
-    const QStringList hints = {tr("Router"), tr("Switch"),  tr("AP"),     tr("Firewall"), tr("Modem"),
-                               tr("Cloud"),  tr("PC"),      tr("Server"), tr("NAS"),      tr("tiskárna"),
-                               tr("kamera"), tr("telefon"), QString()};
     const QDir folder(programDir);
     for (int number = 1; number <= PictureCount; ++number) {
         auto *picture = new QLabel(this);
@@ -66,11 +63,28 @@ PaletteStrip::PaletteStrip(const QString &programDir, QWidget *parent) : QWidget
             picture->setFrameShape(QFrame::Box);
         else
             picture->setPixmap(pixmap);
-        picture->setToolTip(hints.at(number - 1));
         picture->installEventFilter(this);
         m_pictures.append(picture);
     }
+    retranslateHints();
     setLanguage(m_language);
+}
+
+void PaletteStrip::retranslateHints()
+{
+    const QStringList hints = {tr("Router"), tr("Switch"),  tr("AP"),     tr("Firewall"), tr("Modem"),
+                               tr("Cloud"),  tr("PC"),      tr("Server"), tr("NAS"),      tr("tiskárna"),
+                               tr("kamera"), tr("telefon"), QString()};
+    for (int number = 1; number <= PictureCount; ++number)
+        m_pictures.at(number - 1)->setToolTip(hints.at(number - 1));
+}
+
+void PaletteStrip::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    // The hints come from the catalogue; the group names and captions follow setLanguage().
+    if (event->type() == QEvent::LanguageChange)
+        retranslateHints();
 }
 
 int PaletteStrip::pictureKind(int number)

@@ -38,9 +38,11 @@ Q_SIGNALS:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     void showGroup();
+    void retranslateHints();
     void fitGroupNames();
     void setCaptions(const QStringList &captions);
 

@@ -157,6 +157,20 @@ void UndoJournal::recordElementAdded(int id)
     append(entry);
 }
 
+void UndoJournal::recordElementsAdded(const QList<int> &ids)
+{
+    if (ids.isEmpty())
+        return;
+    QStringList numbers;
+    numbers.reserve(ids.size());
+    for (int id : ids)
+        numbers.append(QString::number(id));
+    UndoEntry entry;
+    entry.kind = UndoAddPingResult.toString();
+    entry.params[0] = numbers.join(u' ');
+    append(entry);
+}
+
 bool UndoJournal::recordElementDeleted(const MapTables &tables, const QString &jmeno)
 {
     const std::optional<Element> e = tables.elementByName(jmeno);
@@ -247,6 +261,20 @@ UndoOutcome UndoJournal::undoNewest(MapTables &tables)
         if (!outcome.removedName.isEmpty())
             tables.deleteElement(outcome.removedName);
         outcome.done = true;
+    } else if (entry.kind == UndoAddPingResult) {
+        // Elements removed meanwhile by the user are gone already; one that cannot be deleted now keeps the
+        // entry, and the next undo takes back what is left.
+        outcome.done = true;
+        const QString ids = entry.param(1);
+        for (QStringView number : QStringView(ids).split(u' ', Qt::SkipEmptyParts)) {
+            const QString name = tables.elementNameById(number.toInt());
+            if (name.isEmpty())
+                continue;
+            if (tables.deleteElement(name) > 0)
+                outcome.removedName = name;
+            else
+                outcome.done = false;
+        }
     } else if (entry.kind == UndoDeleteLink) {
         outcome = restoreLink(tables, entry);
     } else if (entry.kind == UndoAddLink) {

@@ -23,12 +23,15 @@ inline constexpr QLatin1String UndoMoveElement("posunout prvek");
 inline constexpr QLatin1String UndoEditElement("upravit prvek");
 // Interface names of links rewritten in one step (a correction from a device's neighbours).
 inline constexpr QLatin1String UndoEditLinks("upravit propoje");
+// The hosts that one "Přidat označené jako" of the range ping added, taken back together.
+inline constexpr QStringView UndoAddPingResult(u"přidat výsledek pingu");
 
 struct UndoEntry
 {
     QString kind;
     // Parameter k (1-based) is params[k - 1]; numbers are plain decimal text, unused slots stay empty.
     std::array<QString, 10> params;
+    // "přidat výsledek pingu": parameter 1 lists the IDs of the added elements, separated by spaces.
     // "smazat prvek", "upravit prvek": the element's url. Empty otherwise.
     QString url;
     // "smazat prvek": every link the element had, both directions; "smazat propoj": the removed records;
@@ -43,7 +46,8 @@ struct UndoOutcome
 {
     bool done = false;    // an entry was taken back
     QString kind;         // its kind
-    QString removedName;  // "pridat prvek": Jmeno of the element that was removed ("" if it was gone already)
+    QString removedName;  // "pridat prvek": Jmeno of the element that was removed ("" if it was gone already);
+                          // "přidat výsledek pingu": the last one of them
     QString restoredName; // "smazat prvek": the new Jmeno the element came back under
     bool mapFull = false; // "smazat prvek" needed a new ID and the map has none left; the entry stays
     QString changedName;  // "posunout prvek", "upravit prvek": Jmeno of the element put back ("" if it was gone)
@@ -67,6 +71,8 @@ public:
 
     // Recorders. The two delete recorders read the tables, so they must run before the record goes.
     void recordElementAdded(int id);
+    // One entry for elements added together; nothing for none.
+    void recordElementsAdded(const QList<int> &ids);
     bool recordElementDeleted(const MapTables &tables, const QString &jmeno);
     void recordLinkAdded(int firstId, int secondId);
     void recordLinkRemoved(const MapTables &tables, int firstId, int secondId);

@@ -22,11 +22,11 @@ void PingController::toggleNonstop()
     if (m_nonstop) {
         m_timer.stop();
         m_nonstop = false;
-        m_statusText = tr("Nonstop ping vypnut.");
+        m_statusText = QT_TR_NOOP("Nonstop ping vypnut.");
     } else if (!m_sweep->start(m_elements()) && !m_sweep->isRunning()) {
         // Nothing can be sent (the sweep has said why): the switch stays off rather than claim a ping it cannot
         // do; the next click tries again.
-        m_statusText = tr("Nonstop ping nelze zapnout: systém nepovoluje ICMP socket.");
+        m_statusText = QT_TR_NOOP("Nonstop ping nelze zapnout: systém nepovoluje ICMP socket.");
     } else {
         const QList<Element> elements = m_elements();
         m_timer.setInterval(static_cast<int>(elements.size()) * IntervalPerElementMs);
@@ -34,10 +34,15 @@ void PingController::toggleNonstop()
         if (m_timer.interval() > 0)
             m_timer.start();
         m_nonstop = true;
-        m_statusText = tr("Nonstop ping zapnut.");
+        m_statusText = QT_TR_NOOP("Nonstop ping zapnut.");
     }
     Q_EMIT nonstopChanged(m_nonstop);
-    Q_EMIT pingStatusTextChanged(m_statusText);
+    Q_EMIT pingStatusTextChanged(pingStatusText());
+}
+
+QString PingController::pingStatusText() const
+{
+    return m_statusText ? tr(m_statusText) : QString();
 }
 
 void PingController::runSweep()

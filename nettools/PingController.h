@@ -36,7 +36,8 @@ public:
     bool isNonstop() const { return m_nonstop; }
     int timerInterval() const { return m_timer.interval(); }
     bool timerActive() const { return m_timer.isActive(); }
-    QString pingStatusText() const { return m_statusText; }
+    // In the language shown now, so a switch of language can show it again.
+    QString pingStatusText() const;
     PingSweep *sweep() const { return m_sweep; }
 
 Q_SIGNALS:
@@ -51,7 +52,7 @@ private:
     ElementSource m_elements;
     QTimer m_timer;
     bool m_nonstop = false;
-    QString m_statusText;
+    const char *m_statusText = nullptr; // source text of the status, translated when read
 };
 
 } // namespace velmora

@@ -1,5 +1,7 @@
 #include "nettools/RangeAddresses.h"
 
+#include <algorithm>
+
 namespace velmora::range {
 
 int prefixFromItem(const QString &item)
@@ -19,6 +21,25 @@ qint64 addressCount(int prefix)
 quint64 startValue(int o1, int o2, int o3, int o4)
 {
     return quint64(o1) << 24 | quint64(o2) << 16 | quint64(o3) << 8 | quint64(o4);
+}
+
+std::optional<std::array<int, 4>> typedAddress(QStringView text)
+{
+    const QList<QStringView> parts = text.trimmed().split(u'.');
+    if (parts.size() < 2 || parts.size() > 4 || parts.constFirst().isEmpty())
+        return std::nullopt;
+    std::array<int, 4> octets{};
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        const QStringView part = parts.at(i);
+        if (part.isEmpty())
+            continue;
+        if (part.size() > 3 || !std::all_of(part.begin(), part.end(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
+            return std::nullopt;
+        octets[i] = part.toInt();
+        if (octets[i] > 255)
+            return std::nullopt;
+    }
+    return octets;
 }
 
 quint64 addressAt(quint64 start, qint64 index)

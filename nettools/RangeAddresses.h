@@ -3,6 +3,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
+#include <optional>
+
 // Address arithmetic of the range sweep: it probes the addresses that follow the entered one, carrying from
 // octet to octet with the first octet unlimited, so the sequence can run past 255.255.255.255.
 namespace velmora::range {
@@ -19,6 +22,10 @@ quint64 addressAt(quint64 start, qint64 index);
 bool isSendable(quint64 value);
 // Dotted decimal text, the first octet unlimited ("256.0.0.0").
 QString addressText(quint64 value);
+// The octets of an address typed (or pasted) whole into the first octet box: dotted decimal with up to four
+// parts, each 0 to 255; parts not typed yet count as 0 ("10.77" gives 10, 77, 0, 0). Nothing for text without
+// a dot or with anything else in it.
+std::optional<std::array<int, 4>> typedAddress(QStringView text);
 // Every address of a sweep in order, sendable or not; for tests and small ranges.
 QStringList sweepAddresses(quint64 start, int prefix);
 

@@ -12,6 +12,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QProgressBar>
@@ -19,7 +20,48 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
+#include <functional>
+
 namespace velmora {
+
+namespace {
+
+// The first octet box also takes a whole address, typed or pasted: while the text holds dots its first part is
+// the box's value and the other parts go to the boxes beside it at every keystroke; leaving the box shows the
+// first octet alone.
+class FirstOctetBox : public QSpinBox
+{
+public:
+    using Spread = std::function<void(const std::array<int, 4> &)>;
+
+    FirstOctetBox(Spread spread, QWidget *parent) : QSpinBox(parent), m_spread(std::move(spread))
+    {
+        connect(lineEdit(), &QLineEdit::textEdited, this, [this](const QString &text) {
+            if (const auto octets = range::typedAddress(text))
+                m_spread(*octets);
+        });
+    }
+
+protected:
+    QValidator::State validate(QString &text, int &pos) const override
+    {
+        if (text.contains(u'.'))
+            return range::typedAddress(text) ? QValidator::Acceptable : QValidator::Invalid;
+        return QSpinBox::validate(text, pos);
+    }
+
+    int valueFromText(const QString &text) const override
+    {
+        if (const auto octets = range::typedAddress(text))
+            return octets->at(0);
+        return QSpinBox::valueFromText(text);
+    }
+
+private:
+    Spread m_spread;
+};
+
+} // namespace
 
 RangePingDialog::RangePingDialog(IcmpProber *prober, MapTables *tables, QWidget *parent)
     : QDialog(parent), m_prober(prober), m_tables(tables), m_sweep(new RangeSweep(prober, this))
@@ -30,8 +72,15 @@ RangePingDialog::RangePingDialog(IcmpProber *prober, MapTables *tables, QWidget 
     auto *addressRow = new QHBoxLayout;
     m_addressLabel = new QLabel(this);
     addressRow->addWidget(m_addressLabel);
-    for (QSpinBox *&box : m_octets) {
-        box = new QSpinBox(this);
+    m_octets[0] = new FirstOctetBox(
+        [this](const std::array<int, 4> &octets) {
+            for (int i = 1; i < 4; ++i)
+                m_octets[i]->setValue(octets[i]);
+        },
+        this);
+    for (int i = 1; i < 4; ++i)
+        m_octets[i] = new QSpinBox(this);
+    for (QSpinBox *box : m_octets) {
         box->setRange(0, 255);
         addressRow->addWidget(box);
     }
@@ -85,9 +134,10 @@ RangePingDialog::RangePingDialog(IcmpProber *prober, MapTables *tables, QWidget 
         if (!m_flushTimer.isActive())
             m_flushTimer.start();
     });
-    connect(m_sweep, &RangeSweep::finished, this, [this] {
+    connect(m_sweep, &RangeSweep::finished, this, [this](bool stopped) {
         flushFound();
-        m_progress->setValue(0);
+        // A sweep that went through its range shows it full; a stopped one starts the bar afresh.
+        m_progress->setValue(stopped ? 0 : m_progress->maximum());
         showRunningState();
     });
     connect(m_sweep, &RangeSweep::unavailable, this, [this](const QString &message) {

@@ -9,7 +9,7 @@ namespace velmora {
 std::optional<QString> traceRouteReport(const QString &host, const QList<std::optional<EchoResult>> &hops)
 {
     const QString lineEnd = QStringLiteral("\r\n");
-    const QString title = QStringLiteral("Trasování k hostu ") + host + lineEnd;
+    const QString title = QCoreApplication::translate("TraceRoute", "Trasování k hostu %1").arg(host) + lineEnd;
     QString lines;
     // A trace that could not go on says why right under its title, so it never reads like a silent host.
     const auto ended = [&](const QString &reason) -> QString { return title + reason + lineEnd + lineEnd + lines; };

@@ -1,8 +1,9 @@
 #include "shell/LanguageCatalogue.h"
 
+#include "shell/QtTranslation.h"
+
 #include <QCoreApplication>
 #include <QDir>
-#include <QLibraryInfo>
 
 namespace velmora {
 
@@ -10,7 +11,9 @@ LanguageCatalogue::LanguageCatalogue(QString programDir) : m_programDir(std::mov
 
 LanguageCatalogue::~LanguageCatalogue()
 {
-    removeAll();
+    removeProgramCatalogue();
+    if (m_qtApplied)
+        removeQtTranslation();
 }
 
 QString LanguageCatalogue::folder(const QString &programDir)
@@ -18,27 +21,24 @@ QString LanguageCatalogue::folder(const QString &programDir)
     return QDir(programDir).filePath(QStringLiteral("translations"));
 }
 
-void LanguageCatalogue::removeAll()
+void LanguageCatalogue::removeProgramCatalogue()
 {
     if (m_programInstalled)
         QCoreApplication::removeTranslator(&m_program);
-    if (m_qtInstalled)
-        QCoreApplication::removeTranslator(&m_qt);
-    m_programInstalled = m_qtInstalled = false;
+    m_programInstalled = false;
 }
 
 bool LanguageCatalogue::apply(const QString &languageCode)
 {
-    removeAll();
-    if (languageCode == QLatin1String("en")) {
-        m_programInstalled = m_program.load(QStringLiteral("velmora_en"), folder(m_programDir)) &&
-                             QCoreApplication::installTranslator(&m_program);
-        return m_programInstalled;
-    }
-    // Qt's dialogs speak English unless given their Czech catalogue; without it they simply stay English.
-    m_qtInstalled = m_qt.load(QStringLiteral("qtbase_cs"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)) &&
-                    QCoreApplication::installTranslator(&m_qt);
-    return true;
+    removeProgramCatalogue();
+    // Qt's dialogs follow too: without their Czech catalogue they speak English.
+    installQtTranslation(languageCode);
+    m_qtApplied = true;
+    if (languageCode != QLatin1String("en"))
+        return true;
+    m_programInstalled = m_program.load(QStringLiteral("velmora_en"), folder(m_programDir)) &&
+                         QCoreApplication::installTranslator(&m_program);
+    return m_programInstalled;
 }
 
 } // namespace velmora

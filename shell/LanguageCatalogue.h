@@ -6,8 +6,9 @@
 namespace velmora {
 
 // The translation catalogues of the chosen language, from "translations" beside the program. Czech is built in;
-// "en" loads the program's English catalogue, "cz" Qt's own Czech texts for its standard dialogs. Installing or
-// removing a catalogue makes Qt send every widget a LanguageChange event.
+// "en" loads the program's English catalogue, and Qt's own catalogue for its standard dialogs follows the
+// language (installQtTranslation). Installing or removing a catalogue makes Qt send every widget a
+// LanguageChange event.
 class LanguageCatalogue
 {
 public:
@@ -20,13 +21,12 @@ public:
     static QString folder(const QString &programDir);
 
 private:
-    void removeAll();
+    void removeProgramCatalogue();
 
     QString m_programDir;
     QTranslator m_program;
-    QTranslator m_qt;
     bool m_programInstalled = false;
-    bool m_qtInstalled = false;
+    bool m_qtApplied = false; // Qt's catalogue is this one's to remove when it goes
 };
 
 } // namespace velmora

@@ -4,6 +4,7 @@
 #include "model/MapRecords.h"
 
 #include <QMainWindow>
+#include <QMap>
 
 #include <functional>
 #include <memory>
@@ -134,8 +135,11 @@ private:
     void setupLanguageMenu();
     void rememberMenuTexts();
     void retranslateMenus();
+    void retranslateStatusBar();
     void linkContextElement();
     void showLinkPending();
+    // While route traces run, the status bar names their hosts.
+    void showTraceRunning();
     void applyViewSettings();
     void createStatusBar();
     // Asks whether to bring back the map an ended run left in its tables; true when it is shown again.
@@ -179,6 +183,7 @@ private:
     QAction *m_pingNonstopAction = nullptr;
     bool m_networkCommandRunning = false; // a menu command, not Timer1, is starting a tool: refusals are shown
     QStringList m_pingPictureNames;       // elements whose picture a ping has swapped
+    QMap<QString, QString> m_tracedHosts; // Jmeno -> address of the traces that run
     QString m_sshUser = QStringLiteral("x");
     QString m_sshPassword = QStringLiteral("x");
     bool m_useCredentialsForSsh = false;

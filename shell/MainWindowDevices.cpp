@@ -12,6 +12,7 @@
 #include "model/MapTables.h"
 #include "shell/DocumentState.h"
 #include "shell/Settings.h"
+#include "shell/UserPrompts.h"
 
 #include <QAction>
 #include <QMenu>
@@ -67,9 +68,14 @@ void MainWindow::setupDevices()
     cdpItem->setObjectName(QStringLiteral("MenuItem29"));
     QAction *statusItem = m_elementMenu->addAction(tr("Switch status"), this, [this, switchStatus, prepare] {
         const QString address = m_tables->elementIpByName(m_contextElementName);
-        if (address.isEmpty() || m_tables->elementKindByName(m_contextElementName) != kindText(KindSwitch) ||
-            switchStatus->isVisible())
+        if (address.isEmpty() || switchStatus->isVisible())
             return;
+        // The command is offered on every device, so one that is not a switch says why nothing opens.
+        if (m_tables->elementKindByName(m_contextElementName) != kindText(KindSwitch)) {
+            m_prompts->message(this, tr("Stav portů umí ukázat jen prvek typu Switch. Typ prvku změníte v jeho "
+                                        "vlastnostech."));
+            return;
+        }
         prepare(switchStatus);
         switchStatus->setTarget(address, m_tables->elementHostnameByName(m_contextElementName));
         switchStatus->show();

@@ -1,6 +1,7 @@
 // The "Nápověda" menu: online help, the update check and the about box.
 #include "shell/MainWindow.h"
 
+#include "shell/MessageBoxTitles.h"
 #include "shell/ProgramPaths.h"
 #include "shell/Settings.h"
 #include "shell/UpdateCheck.h"
@@ -16,6 +17,8 @@ namespace velmora {
 
 void MainWindow::setupHelp()
 {
+    // The about box and every other message of the program show the program's name whole in their title.
+    keepMessageBoxTitlesWhole();
     m_updateCheck = new UpdateCheck(this, m_prompts, m_settings.get(), m_programDir);
     QMenu *help = menu(Menu::Help);
     help->addAction(tr("Online nápověda"), this, &MainWindow::openOnlineHelp)

@@ -2,6 +2,8 @@
 #include "shell/MainWindow.h"
 
 #include "canvas/MapView.h"
+#include "nettools/NetworkToolSet.h"
+#include "nettools/PingController.h"
 #include "shell/DocumentState.h"
 #include "shell/LanguageCatalogue.h"
 
@@ -96,6 +98,18 @@ void MainWindow::changeEvent(QEvent *event)
     if (event->type() == QEvent::LanguageChange) {
         retranslateMenus();
         m_document->retranslate();
+        retranslateStatusBar();
+    }
+}
+
+void MainWindow::retranslateStatusBar()
+{
+    // The status texts were put together when their event happened; they are built again from their state.
+    showLinkPending();
+    showTraceRunning();
+    if (m_networkTools) {
+        setPingStatusText(m_networkTools->pingController()->pingStatusText());
+        updateStatusBar();
     }
 }
 

@@ -20,9 +20,11 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
 #include <QScopedValueRollback>
+#include <QStatusBar>
 
 #include <memory>
 
@@ -88,8 +90,10 @@ void MainWindow::setupNetworkTools()
     QAction *trace = m_elementMenu->addAction(tr("TraceRoute"), this, [this] {
         const QString ip = m_tables->elementIpByName(m_contextElementName);
         const QScopedValueRollback<bool> fromMenu(m_networkCommandRunning, true);
-        if (!ip.isEmpty())
-            networkTools()->traceRoute()->trace(m_contextElementName, ip);
+        if (!ip.isEmpty() && networkTools()->traceRoute()->trace(m_contextElementName, ip)) {
+            m_tracedHosts.insert(m_contextElementName, ip);
+            showTraceRunning();
+        }
     });
     trace->setObjectName(QStringLiteral("MenuItem24"));
 
@@ -151,10 +155,28 @@ NetworkToolSet *MainWindow::networkTools()
         updateStatusBar();
     });
     connect(m_networkTools->traceRoute(), &TraceRoute::reportReady, this,
-            [this](const QString &, const QString &report) {
+            [this](const QString &jmeno, const QString &report) {
+                m_tracedHosts.remove(jmeno);
+                showTraceRunning();
                 showNotice(this, report, QStringLiteral("traceRouteReport"));
             });
     return m_networkTools;
+}
+
+void MainWindow::showTraceRunning()
+{
+    auto *status = findChild<QLabel *>(QStringLiteral("traceRunningStatus"));
+    if (!status) {
+        if (m_tracedHosts.isEmpty())
+            return;
+        status = new QLabel(this);
+        status->setObjectName(QStringLiteral("traceRunningStatus"));
+        statusBar()->addPermanentWidget(status);
+    }
+    QStringList hosts = m_tracedHosts.values();
+    hosts.removeDuplicates();
+    status->setText(m_tracedHosts.isEmpty() ? QString() : tr("Trasování k %1 běží…").arg(hosts.join(u", ")));
+    status->setVisible(!m_tracedHosts.isEmpty());
 }
 
 RangePingDialog *MainWindow::rangePingDialog()
@@ -166,8 +188,7 @@ RangePingDialog *MainWindow::rangePingDialog()
     const int rate = m_settings->readInt(SettingKeys::RangePingRate);
     m_rangePingDialog->sweep()->setRate(rate > 0 ? rate : RangeSweep::DefaultRate);
     connect(m_rangePingDialog, &RangePingDialog::elementsAdded, this, [this](const QList<int> &ids) {
-        for (int id : ids)
-            m_journal->recordElementAdded(id);
+        m_journal->recordElementsAdded(ids);
         m_document->markModified();
         m_mapView->redrawMap();
     });

@@ -92,7 +92,7 @@
     </message>
     <message>
         <source>„%1“ není typ prvku. Vyberte typ ze seznamu.</source>
-        <translation>“%1” is not an element kind. Choose a kind from the list.</translation>
+        <translation>“%1” is not a device type. Choose a type from the list.</translation>
     </message>
 </context>
 <context>
@@ -255,8 +255,8 @@
         <translation>EtherChannel</translation>
     </message>
     <message>
-        <source>Nepovolene znaky (mezera a pomlčka)...</source>
-        <translation>Characters not allowed (space and dash)...</translation>
+        <source>Nepovolené znaky: mezera, „-“ a „;“.</source>
+        <translation>Characters not allowed: space, “-” and “;”.</translation>
     </message>
 </context>
 <context>
@@ -472,6 +472,10 @@ Check with the device&apos;s administrator that the new key is correct. Only the
         <source>Cíl je nedosažitelný: %1 hlásí, že k hostu nevede cesta.</source>
         <translation>The destination is unreachable: %1 reports that there is no route to the host.</translation>
     </message>
+    <message>
+        <source>Trasování k hostu %1</source>
+        <translation>Tracing route to %1</translation>
+    </message>
 </context>
 <context>
     <name>UserPrompts</name>
@@ -533,7 +537,7 @@ Check with the device&apos;s administrator that the new key is correct. Only the
     </message>
     <message>
         <source>Nic nenalezeno nebo se nedá na prvek připojit.</source>
-        <translation>Nothing found, or the element cannot be connected to.</translation>
+        <translation>Nothing found, or cannot connect to the device.</translation>
     </message>
 </context>
 <context>
@@ -545,6 +549,14 @@ Check with the device&apos;s administrator that the new key is correct. Only the
     <message>
         <source>Správce hesel</source>
         <translation>Password manager</translation>
+    </message>
+    <message>
+        <source>Jméno</source>
+        <translation>User name</translation>
+    </message>
+    <message>
+        <source>Heslo</source>
+        <translation>Password</translation>
     </message>
 </context>
 <context>
@@ -578,7 +590,7 @@ Check with the device&apos;s administrator that the new key is correct. Only the
     </message>
     <message>
         <source>Typ prvku</source>
-        <translation>Element kind</translation>
+        <translation>Device type</translation>
     </message>
     <message>
         <source>Font:</source>
@@ -677,7 +689,7 @@ Allow unprivileged ping for your group, e.g. “sudo sysctl -w net.ipv4.ping_gro
     </message>
     <message>
         <source>Typ propoje</source>
-        <translation>Link kind</translation>
+        <translation>Link type</translation>
     </message>
     <message>
         <source>Vzdálený interface</source>
@@ -841,11 +853,11 @@ Allow unprivileged ping for your group, e.g. “sudo sysctl -w net.ipv4.ping_gro
     </message>
     <message>
         <source>Ping nonstop</source>
-        <translation>Ping nonstop</translation>
+        <translation>Continuous ping</translation>
     </message>
     <message>
         <source>Ping rozsahu</source>
-        <translation>Range ping</translation>
+        <translation>Ping sweep</translation>
     </message>
     <message>
         <source>SSH</source>
@@ -910,6 +922,14 @@ Allow unprivileged ping for your group, e.g. “sudo sysctl -w net.ipv4.ping_gro
     <message>
         <source>Rozhraní</source>
         <translation>Interfaces</translation>
+    </message>
+    <message>
+        <source>Trasování k %1 běží…</source>
+        <translation>Tracing the route to %1…</translation>
+    </message>
+    <message>
+        <source>Stav portů umí ukázat jen prvek typu Switch. Typ prvku změníte v jeho vlastnostech.</source>
+        <translation>Port status can only be shown for a device of the type Switch. You can change the device type in its properties.</translation>
     </message>
 </context>
 <context>
@@ -1143,15 +1163,15 @@ Allow unprivileged ping for your group, e.g. “sudo sysctl -w net.ipv4.ping_gro
     <name>velmora::PingController</name>
     <message>
         <source>Nonstop ping vypnut.</source>
-        <translation>Nonstop ping off.</translation>
+        <translation>Continuous ping off.</translation>
     </message>
     <message>
         <source>Nonstop ping zapnut.</source>
-        <translation>Nonstop ping on.</translation>
+        <translation>Continuous ping on.</translation>
     </message>
     <message>
         <source>Nonstop ping nelze zapnout: systém nepovoluje ICMP socket.</source>
-        <translation>Nonstop ping cannot be switched on: the system does not allow an ICMP socket.</translation>
+        <translation>Continuous ping cannot be switched on: the system does not allow an ICMP socket.</translation>
     </message>
 </context>
 <context>
@@ -1239,7 +1259,7 @@ Allow unprivileged ping for your group, e.g. “sudo sysctl -w net.ipv4.ping_gro
     <message>
         <source>Ping rozsahu</source>
         <comment>Sform6title</comment>
-        <translation>Range ping</translation>
+        <translation>Ping sweep</translation>
     </message>
     <message>
         <source>Označit vše</source>
@@ -1264,7 +1284,7 @@ Allow unprivileged ping for your group, e.g. “sudo sysctl -w net.ipv4.ping_gro
     </message>
     <message>
         <source>Vybraný označit</source>
-        <translation>Select the chosen one</translation>
+        <translation>Select on map</translation>
     </message>
 </context>
 <context>
@@ -1314,11 +1334,11 @@ Allow unprivileged ping for your group, e.g. “sudo sysctl -w net.ipv4.ping_gro
     <name>velmora::UpdateCheck</name>
     <message>
         <source>Nelze zkontrolovat.</source>
-        <translation>Cannot check.</translation>
+        <translation>Cannot check for updates.</translation>
     </message>
     <message>
         <source>Máte aktuální verzi.</source>
-        <translation>You have the current version.</translation>
+        <translation>You have the latest version.</translation>
     </message>
     <message>
         <source>Aktualizace</source>

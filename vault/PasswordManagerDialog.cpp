@@ -270,7 +270,8 @@ void PasswordManagerDialog::saveAccount()
         m_accounts->clear();
     }
     addAccounts(m_accountPrompt);
-    Q_EMIT credentialsChosen(user, password);
+    // The SSH windows get the name as the store keeps it.
+    Q_EMIT credentialsChosen(user.trimmed(), password);
     accept();
 }
 

@@ -105,8 +105,9 @@ void LinkEditorDialogTest::forbiddenInterfaceCharacterRestoresText()
     for (QMessageBox *box : editor.findChildren<QMessageBox *>())
         messages << box->text();
     QCOMPARE(messages.size(), 3);
+    // Each refusal names all three characters, whichever one was typed.
     for (const QString &message : messages)
-        QCOMPARE(message, u"Nepovolene znaky (mezera a pomlčka)..."_s);
+        QCOMPARE(message, u"Nepovolené znaky: mezera, „-“ a „;“."_s);
     QVERIFY(editor.isVisible()); // the edits so far are kept
 }
 

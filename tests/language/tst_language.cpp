@@ -7,12 +7,15 @@
 #include "canvas/LinkEditorDialog.h"
 #include "canvas/MapView.h"
 #include "canvas/PaletteStrip.h"
+#include "canvas/PictureExportCommand.h"
 #include "canvas/SearchDialog.h"
 #include "model/MapTables.h"
 #include "nettools/RangePingDialog.h"
 #include "shell/DocumentState.h"
 #include "shell/IniFile.h"
 #include "shell/MainWindow.h"
+#include "shell/QtTranslation.h"
+#include "tests/language/ReadableTexts.h"
 #include "tests/nettools/FakeProber.h"
 #include "tests/support/MapFixtures.h"
 #include "tests/support/ScriptedPrompts.h"
@@ -25,10 +28,16 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -105,6 +114,91 @@ struct Caption
     const char *english;
 };
 
+// Proper names that are Czech in every language: the language menu names Czech in its own words.
+const QStringList AllowedCzech = {QStringLiteral("Čeština")};
+
+// The readable texts of every window there is now, shown or hidden, that are still Czech.
+QStringList czechLeft(const test::CzechTexts &czech)
+{
+    QStringList left;
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        for (const QString &entry : test::readableTexts(window)) {
+            const QString text = entry.section(QStringLiteral(": "), 1);
+            if (czech.isCzech(text) && !AllowedCzech.contains(test::withoutMnemonics(text)))
+                left << entry;
+        }
+    }
+    return left;
+}
+
+// A map of one router at a loopback address, with the windows that are made on first use made, and the status
+// bar showing texts of the moment: a pending link, the continuous ping and a running trace.
+struct BusyWindow
+{
+    test::ProgramFolder folder;
+    ScriptedPrompts prompts;
+    test::FakeProber prober;
+    MainWindow window{folder.path(), &prompts};
+    bool started = false;
+
+    explicit BusyWindow(const QByteArray &settings = {})
+    {
+        if (!settings.isEmpty()) {
+            QFile ini(folder.filePath(QStringLiteral("settings.ini")));
+            if (!ini.open(QIODevice::WriteOnly) || ini.write(settings) != settings.size())
+                return;
+        }
+        if (!copyCatalogue(folder))
+            return;
+        prober.setEchoReply(QStringLiteral("127.0.0.1"), 2000);
+        window.setIcmpProber(&prober);
+        started = window.startUp(QString());
+        window.show();
+        window.tables()->appendElement(test::device(1, QStringLiteral("PictR"), KindRouter, QStringLiteral("core"),
+                                                    QStringLiteral("127.0.0.1"), 300, 200));
+        window.tables()->appendElement(test::device(2, QStringLiteral("PictP"), KindPc, QString(), QString(), 500));
+        window.tables()->appendLink(test::link(1, 2));
+        window.mapView()->redrawMap();
+        window.rangePingDialog();
+        window.passwordManager();
+    }
+
+    void startStatusTexts()
+    {
+        window.setContextElementName(QStringLiteral("PictR"));
+        action(window, "MenuItem22")->trigger(); // "Propojit": waits for the second element
+        action(window, "MenuItem13")->trigger(); // continuous ping on
+        action(window, "MenuItem24")->trigger(); // trace
+    }
+
+    ~BusyWindow()
+    {
+        if (action(window, "MenuItem13")->isChecked())
+            action(window, "MenuItem13")->trigger();
+        window.close();
+    }
+};
+
+// Qt's own dialogs as the program opens them: Open, Save as (its file commands) and the picture export.
+QList<QWidget *> openStandardDialogs(MainWindow &window)
+{
+    auto *open = new QFileDialog(&window);
+    open->setOption(QFileDialog::DontUseNativeDialog);
+    open->setAttribute(Qt::WA_DeleteOnClose);
+    open->open();
+    auto *save = new QFileDialog(&window);
+    save->setOption(QFileDialog::DontUseNativeDialog);
+    save->setAcceptMode(QFileDialog::AcceptSave);
+    save->setAttribute(Qt::WA_DeleteOnClose);
+    save->open();
+    auto *question = new QMessageBox(QMessageBox::Question, QStringLiteral("Velmora2"), QStringLiteral("?"),
+                                     QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, &window);
+    question->setAttribute(Qt::WA_DeleteOnClose);
+    question->open();
+    window.pictureExport()->start();
+    return {open, save, question, window.findChild<QFileDialog *>(QStringLiteral("pictureExportDialog"))};
+}
+
 } // namespace
 
 class TestLanguage : public QObject
@@ -157,6 +251,139 @@ private Q_SLOTS:
         QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
         QVERIFY(messages > 100);
         QVERIFY2(untranslated.isEmpty(), qPrintable(untranslated.join(u'\n')));
+    }
+
+    void switchingToEnglishLeavesNoCzech()
+    {
+        test::CzechTexts czech;
+        QString error;
+        const QString lconvert = QFileInfo(QStringLiteral(VELMORA_LUPDATE)).dir().filePath(QStringLiteral("lconvert"));
+        QVERIFY2(czech.load(QStringLiteral(VELMORA_SOURCE_DIR "/translations/velmora_en.ts"), lconvert, &error),
+                 qPrintable(error));
+        installQtTranslation(QStringLiteral("cz")); // as the program starts with the Czech interface
+        BusyWindow busy;
+        QVERIFY(busy.started);
+        UpdaterWindow updater(busy.folder.path()); // its own program, but it shares the catalogue and the switch
+        busy.startStatusTexts();
+        QVERIFY(!czechLeft(czech).isEmpty()); // the check sees Czech where it is
+
+        action(busy.window, "MenuItem41")->trigger();
+        QCoreApplication::processEvents();
+        const QList<QWidget *> dialogs = openStandardDialogs(busy.window);
+        QVERIFY(!dialogs.contains(nullptr));
+        const QStringList left = czechLeft(czech);
+        QVERIFY2(left.isEmpty(), qPrintable(left.join(u'\n')));
+        auto *traceStatus = busy.window.findChild<QLabel *>(QStringLiteral("traceRunningStatus"));
+        QVERIFY(traceStatus && traceStatus->isVisible());
+        QCOMPARE(traceStatus->text(), QStringLiteral("Tracing the route to 127.0.0.1…"));
+
+        // The trace started in Czech reports in English, and the status bar lets it go.
+        QTRY_VERIFY_WITH_TIMEOUT(busy.window.findChild<QMessageBox *>(QStringLiteral("traceRouteReport")), 15000);
+        QVERIFY2(busy.window.findChild<QMessageBox *>(QStringLiteral("traceRouteReport"))
+                     ->text()
+                     .startsWith(QStringLiteral("Tracing route to 127.0.0.1\r\n")),
+                 qPrintable(busy.window.findChild<QMessageBox *>(QStringLiteral("traceRouteReport"))->text()));
+        QVERIFY(!traceStatus->isVisible());
+        for (QWidget *dialog : dialogs)
+            dialog->close();
+    }
+
+    void startingInEnglishLeavesNoCzech()
+    {
+        test::CzechTexts czech;
+        QString error;
+        const QString lconvert = QFileInfo(QStringLiteral(VELMORA_LUPDATE)).dir().filePath(QStringLiteral("lconvert"));
+        QVERIFY2(czech.load(QStringLiteral(VELMORA_SOURCE_DIR "/translations/velmora_en.ts"), lconvert, &error),
+                 qPrintable(error));
+        installQtTranslation(QStringLiteral("en"));
+        BusyWindow busy("[Main]\nlanguage=en\n");
+        QVERIFY(busy.started);
+        QVERIFY(action(busy.window, "MenuItem41")->isChecked());
+        QCoreApplication::processEvents(); // Qt's LanguageChange events, before anything is shown
+        busy.startStatusTexts();
+        const QList<QWidget *> dialogs = openStandardDialogs(busy.window);
+        const QStringList left = czechLeft(czech);
+        QVERIFY2(left.isEmpty(), qPrintable(left.join(u'\n')));
+        for (QWidget *dialog : dialogs)
+            dialog->close();
+    }
+
+    void englishWordingAndWholeMessageTitles()
+    {
+        test::ProgramFolder folder;
+        QVERIFY(copyCatalogue(folder));
+        ScriptedPrompts prompts;
+        MainWindow window(folder.path(), &prompts);
+        QVERIFY(window.startUp(QString()));
+        window.tables()->appendElement(test::device(1, QStringLiteral("PictA"), KindSwitch, QStringLiteral("a")));
+        window.tables()->appendElement(test::device(2, QStringLiteral("PictB"), KindRouter, QStringLiteral("b")));
+        window.tables()->appendLink(test::link(1, 2));
+        action(window, "MenuItem41")->trigger();
+        QCoreApplication::processEvents();
+        ElementDialog *element = window.elementDialog();
+        LinkEditorDialog *links = element->linkEditor();
+        QVERIFY(links->openFor(QStringLiteral("PictA")));
+        auto *cdp = window.findChild<CdpWindow *>();
+        const auto hasLabel = [](const QWidget *parent, const QString &text) {
+            for (const QLabel *label : parent->findChildren<QLabel *>()) {
+                if (label->text() == text)
+                    return text;
+            }
+            return QStringLiteral("(none)");
+        };
+        const QList<Caption> captions = {
+            {"search pick", [&] { return buttonText(window.searchDialog(), "pickButton"); }, "Select on map"},
+            {"continuous ping menu", [&] { return action(window, "MenuItem13")->text(); }, "Continuous ping"},
+            {"ping sweep menu", [&] { return action(window, "MenuItem25")->text(); }, "Ping sweep"},
+            {"element dialog kind hint",
+             [&] {
+                 return element->findChild<QComboBox *>(QStringLiteral("kindCombo"))->lineEdit()->placeholderText();
+             },
+             "Device type"},
+            {"link editor kind column", [&] { return hasLabel(links, QStringLiteral("Link type")); }, "Link type"},
+            {"credential user hint", [&] { return cdp->credentialBoxes()->userBox()->placeholderText(); }, "User name"},
+            {"credential password hint", [&] { return cdp->credentialBoxes()->passwordBox()->placeholderText(); },
+             "Password"},
+            {"palette printer hint", [&] { return window.mapView()->palette()->picture(10)->toolTip(); }, "printer"},
+            {"update check failed",
+             [] { return QCoreApplication::translate("velmora::UpdateCheck", "Nelze zkontrolovat."); },
+             "Cannot check for updates."},
+            {"update check current",
+             [] { return QCoreApplication::translate("velmora::UpdateCheck", "Máte aktuální verzi."); },
+             "You have the latest version."},
+            {"CDP nothing found",
+             [] {
+                 return QCoreApplication::translate("velmora::CdpWindow",
+                                                    "Nic nenalezeno nebo se nedá na prvek připojit.");
+             },
+             "Nothing found, or cannot connect to the device."},
+        };
+        for (const Caption &caption : captions)
+            QVERIFY2(caption.read() == QString::fromUtf8(caption.english),
+                     qPrintable(QLatin1String(caption.where) + QStringLiteral(": ") + caption.read()));
+        QCOMPARE(paletteGroups(window).value(0), QStringLiteral("Network devices"));
+        // The longest group name shows whole in the strip's selector, not cut at its arrow.
+        QComboBox *groups = window.mapView()->palette()->groupSelector();
+        QStyleOptionComboBox shown;
+        shown.initFrom(groups);
+        const int room =
+            groups->style()->subControlRect(QStyle::CC_ComboBox, &shown, QStyle::SC_ComboBoxEditField, groups).width();
+        QVERIFY2(groups->fontMetrics().horizontalAdvance(groups->itemText(0)) <= room,
+                 qPrintable(QString::number(room)));
+
+        // The link editor's refusal in English names all three characters; its box shows the whole title.
+        auto *own = links->findChild<QLineEdit *>(QStringLiteral("E0"));
+        QVERIFY(own);
+        QTest::keyClick(own, Qt::Key_Semicolon);
+        QTRY_VERIFY(links->findChild<QMessageBox *>());
+        auto *box = links->findChild<QMessageBox *>();
+        QCOMPARE(box->text(), QStringLiteral("Characters not allowed: space, “-” and “;”."));
+        QTRY_VERIFY(box->isVisible());
+        QVERIFY2(box->width() >= box->fontMetrics().horizontalAdvance(box->windowTitle()) + 120,
+                 qPrintable(QString::number(box->width())));
+        box->close();
+        links->reject();
+        window.close();
     }
 
     void switchingTranslatesMenusAndPaletteAtOnce()
@@ -220,8 +447,8 @@ private Q_SLOTS:
             {"element dialog Sopen", [&] { return buttonText(element, "openUrlButton"); }, "Open"},
             {"link editor title", [&] { return element->linkEditor()->windowTitle(); }, "Links"},
             {"search title", [&] { return search->windowTitle(); }, "Search"},
-            {"search pick", [&] { return buttonText(search, "pickButton"); }, "Select the chosen one"},
-            {"range ping title", [&] { return rangePing->windowTitle(); }, "Range ping"},
+            {"search pick", [&] { return buttonText(search, "pickButton"); }, "Select on map"},
+            {"range ping title", [&] { return rangePing->windowTitle(); }, "Ping sweep"},
             {"range ping Sform6selectall", [&] { return rangePing->tickAllBox()->text(); }, "Select all"},
             {"password manager title", [&] { return vault->windowTitle(); }, "Password manager"},
             {"password manager copy", [&] { return buttonText(vault, "Button2"); }, "Copy"},

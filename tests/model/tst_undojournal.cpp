@@ -62,6 +62,29 @@ private Q_SLOTS:
         folder.reset();
     }
 
+    // The hosts of one range sweep come back out together; one the user deleted meanwhile is simply skipped,
+    // and what was there before stays.
+    void undoingASweepResultRemovesAllItsHostsAtOnce()
+    {
+        buildTriangle();
+        for (int id : {40, 41, 42})
+            QVERIFY(tables->appendElement(device(id, u"Pict%1"_s.arg(id))));
+        journal->recordElementsAdded({40, 41, 42});
+        QCOMPARE(journal->count(), 1);
+        QCOMPARE(journal->entries().constLast().kind, u"přidat výsledek pingu"_s);
+        QVERIFY(tables->deleteElement(u"Pict41"_s) > 0);
+
+        const UndoOutcome outcome = journal->undoNewest(*tables);
+        QVERIFY(outcome.done);
+        QCOMPARE(tables->elementCount(), 3);
+        QVERIFY(!tables->elementExistsById(40) && !tables->elementExistsById(42));
+        QCOMPARE(tables->links().size(), 3);
+        QVERIFY(!journal->canUndo());
+
+        journal->recordElementsAdded({});
+        QVERIFY(!journal->canUndo());
+    }
+
     void undoingAnAdditionRemovesTheElementAndDisablesUndo()
     {
         QSignalSpy availability(journal.get(), &UndoJournal::canUndoChanged);

@@ -180,7 +180,9 @@ void TestRangeSweep::dialogSweepTickAndAdd()
     QTest::mouseClick(dialog.pingButton(), Qt::LeftButton);
     QCOMPARE(dialog.pingButton()->text(), QStringLiteral("Stop"));
     QTRY_COMPARE(dialog.pingButton()->text(), QStringLiteral("Ping"));
-    QCOMPARE(dialog.progressBar()->value(), 0);
+    // The finished sweep shows its whole range done.
+    QCOMPARE(dialog.progressBar()->maximum(), 8);
+    QCOMPARE(dialog.progressBar()->value(), 8);
     QCOMPARE(dialog.hostList()->count(), 3);
     QCOMPARE(dialog.hostList()->item(0)->text(), QStringLiteral("10.0.0.2"));
 

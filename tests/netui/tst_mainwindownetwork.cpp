@@ -328,6 +328,7 @@ private Q_SLOTS:
         test::FakeProber prober;
         prober.setEchoReply(QStringLiteral("10.0.1.1"));
         prober.setEchoReply(QStringLiteral("10.0.0.252"));
+        prober.setEchoReply(QStringLiteral("10.0.0.254"));
         prober.setEchoReply(QStringLiteral("10.0.0.250")); // the entered address itself is never probed
         WindowFixture f({device(1, KindRouter, QStringLiteral("10.0.0.252"))}, &prober);
         QVERIFY(f.started);
@@ -347,19 +348,21 @@ private Q_SLOTS:
         dialog->pingButton()->click();
         QTRY_VERIFY(!dialog->sweep()->isRunning());
         QCOMPARE(prober.requests.size(), 8);
-        QCOMPARE(dialog->hostList()->count(), 2);
+        QCOMPARE(dialog->hostList()->count(), 3);
         QCOMPARE(dialog->hostList()->item(0)->text(), QStringLiteral("10.0.0.252"));
-        QCOMPARE(dialog->hostList()->item(1)->text(), QStringLiteral("10.0.1.1"));
+        QCOMPARE(dialog->hostList()->item(2)->text(), QStringLiteral("10.0.1.1"));
 
         dialog->tickAllBox()->click();
         dialog->kindBox()->setCurrentIndex(dialog->kindBox()->findText(QStringLiteral("Router")));
         dialog->addButton()->click();
-        QCOMPARE(f.window->elementCount(), 2);
+        QCOMPARE(f.window->elementCount(), 3);
+        // The hosts of one "Přidat označené jako" are one undo step.
         const QList<UndoEntry> &entries = f.window->undoJournal()->entries();
         QCOMPARE(entries.size(), 1);
-        QCOMPARE(entries.last().kind, QString(UndoAddElement));
+        QCOMPARE(entries.last().kind, UndoAddPingResult.toString());
         const int added = f.window->tables()->elementIdByIp(QStringLiteral("10.0.1.1"));
-        QCOMPARE(entries.last().param(1), QString::number(added));
+        const int addedFirst = f.window->tables()->elementIdByIp(QStringLiteral("10.0.0.254"));
+        QCOMPARE(entries.last().param(1), QStringLiteral("%1 %2").arg(addedFirst).arg(added));
         QVERIFY(f.window->windowTitle().endsWith(u'*'));
         QVERIFY(f.action("MenuItem36")->isEnabled());
 
@@ -373,6 +376,13 @@ private Q_SLOTS:
         QCOMPARE(f.window->rangePingDialog(), dialog);
         QCOMPARE(dialog->hostList()->count(), 0);
         dialog->reject();
+
+        // One "Vrátit zpět" takes both hosts back, and only them.
+        f.action("MenuItem36")->trigger();
+        QCOMPARE(f.window->elementCount(), 1);
+        QVERIFY(f.window->tables()->elementExistsByIp(QStringLiteral("10.0.0.252")));
+        QVERIFY(!f.canvas()->hasItem(addedName));
+        QVERIFY(!f.action("MenuItem36")->isEnabled());
     }
 
     // Hosts added from a sweep land in rows from the visible top-left that wrap at the visible width and never

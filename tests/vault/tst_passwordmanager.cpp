@@ -321,8 +321,11 @@ void TestPasswordManager::credentialBoxesFollowChosenAccount()
     QDialog sshWindow(f.window.get());
     auto *boxes = new CredentialBoxes(f.window->credentialSource(), &sshWindow);
     QCOMPARE(boxes->userBox()->objectName(), QStringLiteral("Edit1"));
-    QCOMPARE(boxes->user(), QStringLiteral("Jméno"));
-    QCOMPARE(boxes->password(), QStringLiteral("Edit2"));
+    // Empty boxes with hints: nothing typed sends nothing, never a design text as a password.
+    QCOMPARE(boxes->user(), QString());
+    QCOMPARE(boxes->password(), QString());
+    QCOMPARE(boxes->userBox()->placeholderText(), QStringLiteral("Jméno"));
+    QCOMPARE(boxes->passwordBox()->placeholderText(), QStringLiteral("Heslo"));
     QCOMPARE(boxes->passwordBox()->echoMode(), QLineEdit::Password);
     QCOMPARE(boxes->connectButton()->text(), QStringLiteral("Připojit"));
     QCOMPARE(boxes->managerButton()->text(), QStringLiteral("Správce hesel"));
@@ -332,7 +335,7 @@ void TestPasswordManager::credentialBoxesFollowChosenAccount()
 
     // No account chosen yet: the boxes keep their texts, also what the user typed.
     sshWindow.show();
-    QCOMPARE(boxes->user(), QStringLiteral("Jméno"));
+    QCOMPARE(boxes->user(), QString());
     boxes->userBox()->setText(QStringLiteral("typed"));
     sshWindow.hide();
     f.window->setSshCredentials(QStringLiteral("x"), QStringLiteral("heslo"));
@@ -350,9 +353,11 @@ void TestPasswordManager::credentialBoxesFollowChosenAccount()
     boxes->managerButton()->click();
     f.prompts.confirmAnswers = {true};
     f.button("Button1")->click();
-    f.save(QStringLiteral("core"), QStringLiteral("admin"), QStringLiteral("cisco"));
+    // The name as the store keeps it, without the spaces typed around it.
+    f.save(QStringLiteral("core"), QStringLiteral(" admin "), QStringLiteral("cisco"));
     QTRY_VERIFY(!manager->isVisible());
-    QCOMPARE(boxes->user(), QStringLiteral("admin"));
+    QCOMPARE(boxes->userBox()->text(), QStringLiteral("admin"));
+    QCOMPARE(f.window->sshUser(), QStringLiteral("admin"));
     QCOMPARE(boxes->password(), QStringLiteral("cisco"));
 
     // Shown again after the user typed over them: the chosen account comes back.
