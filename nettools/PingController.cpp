@@ -1,48 +1,63 @@
 #include "nettools/PingController.h"
 
+#include "nettools/PingMonitor.h"
 #include "nettools/PingSweep.h"
 
 namespace velmora {
 
 PingController::PingController(PingSweep *sweep, ElementSource elements, QObject *parent)
-    : QObject(parent), m_sweep(sweep), m_elements(std::move(elements))
+    : QObject(parent), m_sweep(sweep), m_elements(elements), m_monitor(new PingMonitor(sweep, elements, this))
 {
-    m_timer.setInterval(30000);
-    connect(&m_timer, &QTimer::timeout, this, &PingController::runSweep);
     connect(m_sweep, &PingSweep::finished, this, &PingController::sweepFinished);
+    connect(m_monitor, &PingMonitor::sweepCompleted, this, &PingController::reportSweep);
+}
+
+int PingController::timerInterval() const
+{
+    return m_monitor->intervalMs();
+}
+
+bool PingController::timerActive() const
+{
+    return m_monitor->isOn();
 }
 
 void PingController::pingOnce()
 {
-    runSweep();
+    m_sweep->start(m_elements());
 }
 
 void PingController::toggleNonstop()
 {
     if (m_nonstop) {
-        m_timer.stop();
+        m_monitor->stop();
         m_nonstop = false;
-        m_statusText = tr("Nonstop ping vypnut.");
-    } else if (!m_sweep->start(m_elements()) && !m_sweep->isRunning()) {
+        setStatusText(tr("Nonstop ping vypnut."));
+    } else if (!m_monitor->start()) {
         // Nothing can be sent (the sweep has said why): the switch stays off rather than claim a ping it cannot
         // do; the next click tries again.
-        m_statusText = tr("Nonstop ping nelze zapnout: systém nepovoluje ICMP socket.");
+        setStatusText(tr("Nonstop ping nelze zapnout: systém nepovoluje ICMP socket."));
     } else {
-        const QList<Element> elements = m_elements();
-        m_timer.setInterval(static_cast<int>(elements.size()) * IntervalPerElementMs);
-        // An empty map gives interval 0, which must never fire rather than fire continuously.
-        if (m_timer.interval() > 0)
-            m_timer.start();
         m_nonstop = true;
-        m_statusText = tr("Nonstop ping zapnut.");
+        setStatusText(tr("Nonstop ping zapnut."));
     }
     Q_EMIT nonstopChanged(m_nonstop);
-    Q_EMIT pingStatusTextChanged(m_statusText);
 }
 
-void PingController::runSweep()
+void PingController::reportSweep(const SweepReport &report)
 {
-    m_sweep->start(m_elements());
+    if (!m_nonstop)
+        return;
+    setStatusText(tr("Nonstop ping zapnut: %1, %2/%3 odpovídá")
+                      .arg(report.endedAt.toString(QStringLiteral("HH:mm:ss")))
+                      .arg(report.answered)
+                      .arg(report.probed));
+}
+
+void PingController::setStatusText(const QString &text)
+{
+    m_statusText = text;
+    Q_EMIT pingStatusTextChanged(m_statusText);
 }
 
 } // namespace velmora

@@ -25,6 +25,10 @@ class MapTables;
 class MapView;
 class NetworkToolSet;
 class PasswordManagerDialog;
+class PingEventsWindow;
+class PingHistory;
+class PingHistoryWindow;
+class ReachNotifier;
 struct CredentialSource;
 struct ProgramPaths;
 class RangePingDialog;
@@ -97,6 +101,14 @@ public:
     void setIcmpProber(IcmpProber *prober) { m_givenProber = prober; }
     NetworkToolSet *networkTools();
     RangePingDialog *rangePingDialog();
+    // Nonstop ping's history, outage log, notifications and their windows (MainWindowMonitor.cpp); the history
+    // file is opened on first use.
+    PingHistory *pingHistory();
+    ReachNotifier *reachNotifier() const { return m_reachNotifier; }
+    PingEventsWindow *pingEventsWindow();
+    PingHistoryWindow *pingHistoryWindow();
+    // The ping lines of an element's tooltip, "" when nothing is known about it.
+    QString pingToolTip(const QString &jmeno);
     // The element dialog's "SSH" button starts the terminal with the text of its IP box.
     void attachElementDialog(ElementDialog *dialog);
     // SshUser and SshPassword ("x" while none is chosen) and UseCredentialsForSsh, set by the password manager.
@@ -127,6 +139,10 @@ private:
     // Feature wiring, each in a file of its own: MainWindowEditing.cpp, MainWindowNetwork.cpp, MainWindowVault.cpp.
     void setupEditing();
     void setupNetworkTools();
+    void setupMonitor();
+    void connectMonitor();
+    void applyMonitorSettings();
+    void showMonitorStates();
     void setupVault();
     void setupDevices(); // MainWindowDevices.cpp
     void setupHelp();
@@ -178,6 +194,11 @@ private:
     QAction *m_pingNonstopAction = nullptr;
     bool m_networkCommandRunning = false; // a menu command, not Timer1, is starting a tool: refusals are shown
     QStringList m_pingPictureNames;       // elements whose picture a ping has swapped
+    PingHistory *m_pingHistory = nullptr;
+    bool m_pingHistoryFailed = false; // said once that the history cannot be written
+    ReachNotifier *m_reachNotifier = nullptr;
+    PingEventsWindow *m_pingEventsWindow = nullptr;
+    PingHistoryWindow *m_pingHistoryWindow = nullptr;
     QString m_sshUser = QStringLiteral("x");
     QString m_sshPassword = QStringLiteral("x");
     bool m_useCredentialsForSsh = false;
