@@ -8,6 +8,7 @@
 #include "nettools/IcmpProber.h"
 #include "nettools/NetworkToolSet.h"
 #include "nettools/PingController.h"
+#include "nettools/PingMonitor.h"
 #include "nettools/PingPictures.h"
 #include "nettools/PingSweep.h"
 #include "nettools/RangePingDialog.h"
