@@ -23,6 +23,8 @@
 #include <QRegularExpression>
 #include <QTableView>
 #include <QTest>
+#include <QToolTip>
+#include <QHelpEvent>
 
 using namespace velmora;
 using velmora::test::ScriptedPrompts;
@@ -137,6 +139,16 @@ private Q_SLOTS:
         QVERIFY2(swTip.contains(QStringLiteral("Ping: 3 ms")), qPrintable(swTip));
         QVERIFY2(swTip.contains(QStringLiteral("Poslední hodina: průměr 3.0 ms, ztráta 0 %")), qPrintable(swTip));
         QVERIFY2(swTip.contains(QStringLiteral("Dostupný od ")), qPrintable(swTip));
+        // Where the user meets it: hovering over the switch's picture.
+        f.window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f.window.get()));
+        const QPoint onSwitch = f.canvas()->itemRect(sw.jmeno).center();
+        QHelpEvent hover(QEvent::ToolTip, onSwitch, f.canvas()->mapToGlobal(onSwitch));
+        QCoreApplication::sendEvent(f.canvas(), &hover);
+        QTRY_VERIFY(QToolTip::isVisible());
+        QVERIFY2(QToolTip::text().contains(QStringLiteral("Ping: 3 ms")), qPrintable(QToolTip::text()));
+        QToolTip::hideText();
+
         const QString routerTip = f.window->pingToolTip(router.jmeno);
         QVERIFY2(routerTip.contains(QStringLiteral("Ping: bez odpovědi")), qPrintable(routerTip));
         QVERIFY2(routerTip.contains(QStringLiteral("ztráta 100.0 %")), qPrintable(routerTip));
