@@ -9,11 +9,15 @@
 #include <QVariant>
 #include <QtEndian>
 
+#include <algorithm>
+
 namespace velmora {
 
 namespace {
 
 constexpr quint16 MissMark = 0xFFFF;
+// Elements per stored block of a sweep: reading one element's day then unpacks one small block per sweep.
+constexpr int BlockSize = 256;
 
 QByteArray packIds(const QList<qint64> &ids)
 {
@@ -31,11 +35,11 @@ QHash<qint64, int> positionsOf(const QByteArray &bytes)
     return positions;
 }
 
-QByteArray packRtts(const QList<PingSample> &samples)
+QByteArray packRtts(const QList<PingSample> &samples, int first, int count)
 {
-    QByteArray bytes(samples.size() * 2, Qt::Uninitialized);
-    for (int i = 0; i < samples.size(); ++i) {
-        const int rtt = samples.at(i).rttMs;
+    QByteArray bytes(count * 2, Qt::Uninitialized);
+    for (int i = 0; i < count; ++i) {
+        const int rtt = samples.at(first + i).rttMs;
         qToLittleEndian<quint16>(rtt < 0 ? MissMark : static_cast<quint16>(qMin(rtt, 0xFFFE)), bytes.data() + 2 * i);
     }
     return qCompress(bytes);
@@ -112,8 +116,11 @@ bool PingHistory::open(const QString &folder, QString *error)
             "PRAGMA synchronous=NORMAL",
             "CREATE TABLE IF NOT EXISTS elements(id INTEGER PRIMARY KEY, jmeno TEXT NOT NULL UNIQUE)",
             "CREATE TABLE IF NOT EXISTS layouts(id INTEGER PRIMARY KEY, ids BLOB NOT NULL)",
-            "CREATE TABLE IF NOT EXISTS sweeps(t INTEGER NOT NULL, layout INTEGER NOT NULL, rtts BLOB NOT NULL)",
-            "CREATE INDEX IF NOT EXISTS sweeps_t ON sweeps(t)",
+            // One row per block of BlockSize elements of a sweep, in the order of the sweep's layout.
+            "CREATE TABLE IF NOT EXISTS samples(t INTEGER NOT NULL, layout INTEGER NOT NULL, block INTEGER NOT NULL, "
+            "rtts BLOB NOT NULL)",
+            "CREATE INDEX IF NOT EXISTS samples_t ON samples(t, layout)",
+            "CREATE INDEX IF NOT EXISTS samples_block ON samples(layout, block, t)",
             "CREATE TABLE IF NOT EXISTS events(id INTEGER PRIMARY KEY, t INTEGER NOT NULL, jmeno TEXT NOT NULL, "
             "hostname TEXT NOT NULL, ip TEXT NOT NULL, down INTEGER NOT NULL, outage_ms INTEGER)",
             "CREATE INDEX IF NOT EXISTS events_t ON events(t)",
@@ -188,11 +195,13 @@ bool PingHistory::record(const SweepReport &report, QString *error)
     }
     const qint64 layout = ok ? layoutFor(ids) : 0;
     QSqlQuery query(db);
-    if (ok && layout != 0 && !report.samples.isEmpty()) {
-        query.prepare(QStringLiteral("INSERT INTO sweeps(t, layout, rtts) VALUES (?, ?, ?)"));
+    const int count = int(report.samples.size());
+    for (int first = 0; ok && layout != 0 && first < count; first += BlockSize) {
+        query.prepare(QStringLiteral("INSERT INTO samples(t, layout, block, rtts) VALUES (?, ?, ?, ?)"));
         query.addBindValue(msOf(report.startedAt));
         query.addBindValue(layout);
-        query.addBindValue(packRtts(report.samples));
+        query.addBindValue(first / BlockSize);
+        query.addBindValue(packRtts(report.samples, first, qMin(BlockSize, count - first)));
         ok = query.exec();
     }
     ok = ok && layout != 0;
@@ -226,14 +235,16 @@ bool PingHistory::record(const SweepReport &report, QString *error)
 bool PingHistory::prune(qint64 cutoffMs)
 {
     QSqlQuery query(QSqlDatabase::database(m_connection, false));
-    query.prepare(QStringLiteral("DELETE FROM sweeps WHERE t < ?"));
+    query.prepare(QStringLiteral("DELETE FROM samples WHERE t < ?"));
     query.addBindValue(cutoffMs);
     if (!query.exec())
         return false;
     if (query.numRowsAffected() <= 0)
         return true;
-    query.prepare(
-        QStringLiteral("DELETE FROM layouts WHERE id <> ? AND id NOT IN (SELECT DISTINCT layout FROM sweeps)"));
+    // Layouts are numbered as they are made, so those below the oldest one still in use are no longer needed.
+    query.prepare(QStringLiteral(
+        "DELETE FROM layouts WHERE id <> ? AND id < (SELECT IFNULL(MIN(layout), ?) FROM samples)"));
+    query.addBindValue(m_layoutRow);
     query.addBindValue(m_layoutRow);
     return query.exec();
 }
@@ -245,14 +256,15 @@ QList<HistoryPoint> PingHistory::points(const QString &jmeno, const QDateTime &f
     if (!id || !isOpen())
         return points;
     QSqlDatabase db = QSqlDatabase::database(m_connection, false);
-    QSqlQuery query(db);
-    query.setForwardOnly(true);
-    query.prepare(QStringLiteral("SELECT t, layout, rtts FROM sweeps WHERE t >= ? ORDER BY t"));
-    query.addBindValue(msOf(from));
-    if (!query.exec())
+    QSqlQuery layouts(db);
+    layouts.prepare(QStringLiteral("SELECT DISTINCT layout FROM samples WHERE t >= ?"));
+    layouts.addBindValue(msOf(from));
+    if (!layouts.exec())
         return points;
-    while (query.next()) {
-        const qint64 layout = query.value(1).toLongLong();
+    QList<qint64> used;
+    while (layouts.next())
+        used << layouts.value(0).toLongLong();
+    for (const qint64 layout : std::as_const(used)) {
         auto positions = m_layoutPositions.find(layout);
         if (positions == m_layoutPositions.end()) {
             QSqlQuery ids(db);
@@ -264,12 +276,27 @@ QList<HistoryPoint> PingHistory::points(const QString &jmeno, const QDateTime &f
         const int position = positions->value(id, -1);
         if (position < 0)
             continue;
-        const QByteArray rtts = qUncompress(query.value(2).toByteArray());
-        if (2 * position + 2 > rtts.size())
+        const int offset = 2 * (position % BlockSize);
+        QSqlQuery query(db);
+        query.setForwardOnly(true);
+        query.prepare(QStringLiteral("SELECT t, rtts FROM samples WHERE layout = ? AND block = ? AND t >= ?"));
+        query.addBindValue(layout);
+        query.addBindValue(position / BlockSize);
+        query.addBindValue(msOf(from));
+        if (!query.exec())
             continue;
-        const quint16 raw = qFromLittleEndian<quint16>(rtts.constData() + 2 * position);
-        points.append({QDateTime::fromMSecsSinceEpoch(query.value(0).toLongLong()), raw == MissMark ? -1 : int(raw)});
+        while (query.next()) {
+            const QByteArray rtts = qUncompress(query.value(1).toByteArray());
+            if (offset + 2 > rtts.size())
+                continue;
+            const quint16 raw = qFromLittleEndian<quint16>(rtts.constData() + offset);
+            // In UTC: converting thousands of instants to local time costs more than reading them.
+            points.append({QDateTime::fromMSecsSinceEpoch(query.value(0).toLongLong(), Qt::UTC),
+                           raw == MissMark ? -1 : int(raw)});
+        }
     }
+    std::sort(points.begin(), points.end(),
+              [](const HistoryPoint &a, const HistoryPoint &b) { return a.at < b.at; });
     return points;
 }
 

@@ -39,9 +39,10 @@ struct HistorySummary
 HistorySummary summarizeHistory(const QList<HistoryPoint> &points);
 
 // The ping history of every element for the last 24 hours and the outage log, in an SQLite file beside the
-// working tables so that they outlive a crash or a restart. A sweep is one row whose round-trip times are packed
-// in the order of a list of elements stored once for as long as the map's addressed elements stay the same:
-// 5,000 elements swept every 10 s then cost about as much on disk as the numbers themselves.
+// working tables so that they outlive a crash or a restart. A sweep's round-trip times are packed in the order of
+// a list of elements stored once for as long as the map's addressed elements stay the same, and compressed in
+// blocks of a few hundred elements: 5,000 elements swept every 10 s then cost about 40 MB a day, and one
+// element's day reads back one small block per sweep.
 class PingHistory : public QObject
 {
 public:

@@ -297,6 +297,23 @@ void TestPingMonitor::historyKeepsADayPerElement()
     QCOMPARE(history.points(c, now.addSecs(-15)).size(), 1);
     QCOMPARE(history.points(QStringLiteral("PictNone"), dayAgo).size(), 0);
 
+    // A large map is stored in blocks; an element past the first block keeps its own values across layouts.
+    QList<PingSample> big;
+    for (int i = 0; i < 600; ++i)
+        big.append({QStringLiteral("PictBig%1").arg(i), i % 200});
+    QVERIFY(history.record(sweepAt(now.addSecs(-5), big)));
+    big.removeFirst(); // every later element moves one place, some of them into the block before
+    big[299].rttMs = -1;
+    QVERIFY(history.record(sweepAt(now.addSecs(-4), big)));
+    for (const int i : {0, 256, 300, 599}) {
+        const QList<HistoryPoint> points = history.points(QStringLiteral("PictBig%1").arg(i), dayAgo);
+        QList<int> values;
+        for (const HistoryPoint &point : points)
+            values << point.rttMs;
+        const QList<int> expected = i == 0 ? QList<int>{0} : i == 300 ? QList<int>{100, -1} : QList<int>{i % 200, i % 200};
+        QCOMPARE(values, expected);
+    }
+
     const HistorySummary summary = summarizeHistory(history.points(b, dayAgo));
     QCOMPARE(summary.samples, 2);
     QCOMPARE(summary.misses, 1);
