@@ -242,8 +242,8 @@ bool PingHistory::prune(qint64 cutoffMs)
     if (query.numRowsAffected() <= 0)
         return true;
     // Layouts are numbered as they are made, so those below the oldest one still in use are no longer needed.
-    query.prepare(QStringLiteral(
-        "DELETE FROM layouts WHERE id <> ? AND id < (SELECT IFNULL(MIN(layout), ?) FROM samples)"));
+    query.prepare(
+        QStringLiteral("DELETE FROM layouts WHERE id <> ? AND id < (SELECT IFNULL(MIN(layout), ?) FROM samples)"));
     query.addBindValue(m_layoutRow);
     query.addBindValue(m_layoutRow);
     return query.exec();
@@ -295,8 +295,7 @@ QList<HistoryPoint> PingHistory::points(const QString &jmeno, const QDateTime &f
                            raw == MissMark ? -1 : int(raw)});
         }
     }
-    std::sort(points.begin(), points.end(),
-              [](const HistoryPoint &a, const HistoryPoint &b) { return a.at < b.at; });
+    std::sort(points.begin(), points.end(), [](const HistoryPoint &a, const HistoryPoint &b) { return a.at < b.at; });
     return points;
 }
 

@@ -80,8 +80,15 @@ void PingHistoryWindow::showFor(const QString &jmeno, const QString &label)
     activateWindow();
 }
 
+void PingHistoryWindow::refresh()
+{
+    if (m_range->currentIndex() == 0 || !m_sinceReload.isValid() || m_sinceReload.elapsed() >= 60 * 1000)
+        reload();
+}
+
 void PingHistoryWindow::reload()
 {
+    m_sinceReload.start();
     const QDateTime now = QDateTime::currentDateTime();
     const QDateTime from = now.addMSecs(m_range->currentIndex() == 1 ? -24 * HourMs : -HourMs);
     const QList<HistoryPoint> points = m_points && !m_jmeno.isEmpty() ? m_points(m_jmeno, from) : QList<HistoryPoint>();

@@ -3,6 +3,7 @@
 #include "nettools/PingHistory.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QList>
 #include <QPair>
 #include <QWidget>
@@ -37,6 +38,9 @@ public:
 
     void showFor(const QString &jmeno, const QString &label);
     void reload();
+    // After a sweep: the last hour is read again at once, the whole day (a few hundred milliseconds) at most once
+    // a minute.
+    void refresh();
     QString element() const { return m_jmeno; }
     QComboBox *rangeBox() const { return m_range; }
     QChart *chart() const { return m_chart; }
@@ -59,6 +63,7 @@ private:
     QLabel *m_summary;
     QChart *m_chart;
     QChartView *m_view;
+    QElapsedTimer m_sinceReload;
     int m_answers = 0;
     int m_misses = 0;
     int m_outages = 0;

@@ -27,16 +27,16 @@ bool PingMonitor::start()
 {
     if (m_on)
         return true;
-    if (!m_ownSweep && !startSweep()) {
-        if (!m_sweep->isRunning())
-            return false;
-        // A "Ping 1x" sweep is running: it stands for the first sweep, and ours follow at the usual pace.
-        m_sweepClock.start();
-        m_on = true;
-        scheduleNext();
-        return true;
-    }
     m_on = true;
+    if (m_ownSweep || startSweep())
+        return true;
+    if (!m_sweep->isRunning()) {
+        m_on = false;
+        return false;
+    }
+    // A "Ping 1x" sweep is running: it stands for the first sweep, and ours follow at the usual pace.
+    m_sweepClock.start();
+    scheduleNext();
     return true;
 }
 
@@ -63,15 +63,17 @@ void PingMonitor::sweepNow()
 bool PingMonitor::startSweep()
 {
     const QList<Element> elements = m_elements();
-    if (!m_sweep->start(elements))
-        return false;
+    // A sweep with nothing to probe ends inside start(), so everything must be ready before it is called.
     m_ownSweep = true;
     m_discardRunning = false;
     m_snapshot = elements;
     m_results.clear();
     m_sweepStarted = QDateTime::currentDateTime();
     m_sweepClock.start();
-    return true;
+    if (m_sweep->start(elements))
+        return true;
+    m_ownSweep = false;
+    return false;
 }
 
 void PingMonitor::onResult(const QString &jmeno, const EchoResult &result)

@@ -118,7 +118,7 @@ void MainWindow::connectMonitor()
         if (m_pingEventsWindow && m_pingEventsWindow->isVisible() && !report.changes.isEmpty())
             m_pingEventsWindow->reload();
         if (m_pingHistoryWindow && m_pingHistoryWindow->isVisible())
-            m_pingHistoryWindow->reload();
+            m_pingHistoryWindow->refresh();
     });
 }
 

@@ -99,6 +99,7 @@ private Q_SLOTS:
     void outagesOverRealIcmp();
     void sweepsNeverOverlapAndFollowTheMap();
     void singleSweepInTheWayDelaysNonstop();
+    void mapWithoutAddressesKeepsSweeping();
     void settingBounds();
     void historyKeepsADayPerElement();
 };
@@ -255,6 +256,24 @@ void TestPingMonitor::singleSweepInTheWayDelaysNonstop()
     QVERIFY(!off.isOn());
 }
 
+// A sweep with nothing to probe ends at once; the pace goes on, and an element added later is probed.
+void TestPingMonitor::mapWithoutAddressesKeepsSweeping()
+{
+    test::FakeProber prober;
+    prober.setEchoReply(QStringLiteral("10.0.0.1"));
+    PingSweep sweep(&prober);
+    QList<Element> map{device(QStringLiteral("PictNoIp"), QString())};
+    PingMonitor monitor(&sweep, [&map] { return map; });
+    monitor.setIntervalMs(10);
+    QSignalSpy completed(&monitor, &PingMonitor::sweepCompleted);
+    QVERIFY(monitor.start());
+    QTRY_VERIFY_WITH_TIMEOUT(completed.size() >= 3, 5000);
+    QCOMPARE(completed.last().at(0).value<SweepReport>().probed, 0);
+    map.append(device(QStringLiteral("PictA"), QStringLiteral("10.0.0.1")));
+    QTRY_COMPARE_WITH_TIMEOUT(monitor.state(QStringLiteral("PictA")), ReachState::Up, 5000);
+    monitor.stop();
+}
+
 void TestPingMonitor::settingBounds()
 {
     QCOMPARE(PingMonitor::intervalMsFromSetting(10), 10000);
@@ -310,7 +329,9 @@ void TestPingMonitor::historyKeepsADayPerElement()
         QList<int> values;
         for (const HistoryPoint &point : points)
             values << point.rttMs;
-        const QList<int> expected = i == 0 ? QList<int>{0} : i == 300 ? QList<int>{100, -1} : QList<int>{i % 200, i % 200};
+        const QList<int> expected = i == 0     ? QList<int>{0}
+                                    : i == 300 ? QList<int>{100, -1}
+                                               : QList<int>{i % 200, i % 200};
         QCOMPARE(values, expected);
     }
 

@@ -16,6 +16,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QFile>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -24,7 +25,6 @@
 #include <QTableView>
 #include <QTest>
 #include <QToolTip>
-#include <QHelpEvent>
 
 using namespace velmora;
 using velmora::test::ScriptedPrompts;
