@@ -274,6 +274,33 @@ def mac_section():
     return text
 
 
+def monitor_section():
+    case = "monitor_bench"
+    if not any(c == case for c, _ in values):
+        return "Not measured in this run."
+    live = table(["5,000 elements swept every 10 s", "figure"], [
+        ["sweeps measured", fmt(med(case, "live_sweeps"), 0)],
+        ["elements answering in the last sweep", fmt(med(case, "live_answered"), 0)],
+        ["one sweep, start to end (median)", fmt(med(case, "live_sweep_ms"), 0) + " ms"],
+        ["writing one sweep to the history (median)", fmt(med(case, "live_record_ms"), 1) + " ms"],
+        ["CPU of the process over the whole run", fmt(med(case, "live_cores"), 3) + " core"],
+    ])
+    disk = med(case, "day_disk_mb")
+    day = table(["24 hours of history, 5,000 elements, 8,640 sweeps", "figure"], [
+        ["file size (with its write-ahead log)", fmt(disk, 1) + " MB"],
+        ["writing the day, all sweeps", fmt(med(case, "day_write_s"), 1) + " s"],
+        ["writing one sweep (mean)", fmt(med(case, "day_write_per_sweep_ms"), 2) + " ms"],
+        ["one element's last hour (tooltip)", fmt(med(case, "hour_read_ms"), 1) + " ms, "
+         + fmt(med(case, "hour_points"), 0) + " points"],
+        ["one element's day (chart)", fmt(med(case, "day_read_ms"), 0) + " ms, " + fmt(med(case, "day_points"), 0)
+         + " points"],
+    ])
+    sweep = med(case, "live_sweep_ms")
+    return (live + "\n\n" + day + f"\n\nTargets: a sweep well inside its 10 s interval — {fmt(sweep, 0)} ms, "
+            f"{verdict(sweep, 10000)}; a day of history within 100 MB — {fmt(disk, 1)} MB, {verdict(disk, 100)}. "
+            f"One run, load average {load_text(case)} at its start.")
+
+
 sections = {
     "MACHINE": machine_section,
     "MAPFILE": mapfile_section,
@@ -281,6 +308,7 @@ sections = {
     "BIGMAP": bigmap_section,
     "NET": net_section,
     "SWEEP_CPU": sweep_cpu_section,
+    "MONITOR": monitor_section,
     "MAC": mac_section,
 }
 

@@ -28,7 +28,7 @@ echo "== build (Release) in $build"
 # only the benchmark targets are built.
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELMORA_TESTS=ON -DVELMORA_BENCH=ON >/dev/null
 nice cmake --build "$build" -j2 --target bench_mapfile canvas_redraw canvas_memory canvas_bigmap net_bench \
-    mac_search_bench range_sweep_cpu Velmora2
+    monitor_bench mac_search_bench range_sweep_cpu Velmora2
 
 rm -rf "$logs"
 mkdir -p "$logs"
@@ -113,6 +113,7 @@ for r in $(seq 1 "$slow_runs"); do
     run_case net_bench_16 "$r" "$silent" "$bin/net_bench" range_sweep_16_nothing_answers
     time_fping fping_16 "$r" 10.99.0.0/16
 done
+run_case monitor_bench 1 "$answer" "$bin/monitor_bench" 5000 6
 for r in $(seq 1 "$sweep_runs"); do
     run_case range_sweep_cpu "$r" "$answer" "$bin/range_sweep_cpu" 10.98.0.0 "$sweep_prefix"
 done

@@ -55,6 +55,7 @@ void PingSweep::onReplied(quint64 ticket, const EchoResult &result)
     const Target target = m_targets.at(*it);
     m_inFlight.erase(it);
     const bool ok = answered(result);
+    Q_EMIT elementResult(target.jmeno, result);
     Q_EMIT elementProbed(target.jmeno, ok, pingPicture(target.kind, ok));
     finishIfDone();
 }

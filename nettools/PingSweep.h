@@ -34,6 +34,8 @@ public:
 Q_SIGNALS:
     // picture is relative to the program folder and empty when the element's look stays as it is.
     void elementProbed(const QString &jmeno, bool answered, const QString &picture);
+    // The whole result behind elementProbed (sent just before it), for those who keep round-trip times.
+    void elementResult(const QString &jmeno, const velmora::EchoResult &result);
     void finished();
     void unavailable(const QString &message);
 

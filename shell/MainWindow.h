@@ -26,6 +26,10 @@ class MapTables;
 class MapView;
 class NetworkToolSet;
 class PasswordManagerDialog;
+class PingEventsWindow;
+class PingHistory;
+class PingHistoryWindow;
+class ReachNotifier;
 struct CredentialSource;
 struct ProgramPaths;
 class RangePingDialog;
@@ -99,6 +103,14 @@ public:
     void setIcmpProber(IcmpProber *prober) { m_givenProber = prober; }
     NetworkToolSet *networkTools();
     RangePingDialog *rangePingDialog();
+    // Nonstop ping's history, outage log, notifications and their windows (MainWindowMonitor.cpp); the history
+    // file is opened on first use.
+    PingHistory *pingHistory();
+    ReachNotifier *reachNotifier() const { return m_reachNotifier; }
+    PingEventsWindow *pingEventsWindow();
+    PingHistoryWindow *pingHistoryWindow();
+    // The ping lines of an element's tooltip, "" when nothing is known about it.
+    QString pingToolTip(const QString &jmeno);
     // The element dialog's "SSH" button starts the terminal with the text of its IP box.
     void attachElementDialog(ElementDialog *dialog);
     // SshUser and SshPassword ("x" while none is chosen) and UseCredentialsForSsh, set by the password manager.
@@ -129,6 +141,10 @@ private:
     // Feature wiring, each in a file of its own: MainWindowEditing.cpp, MainWindowNetwork.cpp, MainWindowVault.cpp.
     void setupEditing();
     void setupNetworkTools();
+    void setupMonitor();
+    void connectMonitor();
+    void applyMonitorSettings();
+    void showMonitorStates();
     void setupVault();
     void setupDevices(); // MainWindowDevices.cpp
     void setupHelp();
@@ -184,6 +200,11 @@ private:
     bool m_networkCommandRunning = false; // a menu command, not Timer1, is starting a tool: refusals are shown
     QStringList m_pingPictureNames;       // elements whose picture a ping has swapped
     QMap<QString, QString> m_tracedHosts; // Jmeno -> address of the traces that run
+    PingHistory *m_pingHistory = nullptr;
+    bool m_pingHistoryFailed = false; // said once that the history cannot be written
+    ReachNotifier *m_reachNotifier = nullptr;
+    PingEventsWindow *m_pingEventsWindow = nullptr;
+    PingHistoryWindow *m_pingHistoryWindow = nullptr;
     QString m_sshUser = QStringLiteral("x");
     QString m_sshPassword = QStringLiteral("x");
     bool m_useCredentialsForSsh = false;

@@ -8,6 +8,7 @@
 #include "nettools/IcmpProber.h"
 #include "nettools/NetworkToolSet.h"
 #include "nettools/PingController.h"
+#include "nettools/PingMonitor.h"
 #include "nettools/PingPictures.h"
 #include "nettools/PingSweep.h"
 #include "nettools/RangePingDialog.h"
@@ -66,6 +67,8 @@ void MainWindow::setupNetworkTools()
     connect(m_pingNonstopAction, &QAction::triggered, this, [this] {
         const QScopedValueRollback<bool> fromMenu(m_networkCommandRunning, true);
         PingController *controller = networkTools()->pingController();
+        if (!controller->isNonstop())
+            applyMonitorSettings();
         controller->toggleNonstop();
         m_pingNonstopAction->setChecked(controller->isNonstop());
     });
@@ -104,6 +107,8 @@ void MainWindow::setupNetworkTools()
         m_pingPictureNames.clear();
     });
 
+    setupMonitor();
+
     // The editing wiring runs first, so its element dialog exists by now.
     for (ElementDialog *dialog : findChildren<ElementDialog *>())
         attachElementDialog(dialog);
@@ -124,8 +129,9 @@ NetworkToolSet *MainWindow::networkTools()
             [sweep, staleSweep] { *staleSweep = sweep->isRunning(); });
     connect(sweep, &PingSweep::finished, m_networkTools, [staleSweep] { *staleSweep = false; });
     connect(sweep, &PingSweep::elementProbed, m_networkTools,
-            [this, staleSweep](const QString &jmeno, bool ok, const QString &) {
-                if (*staleSweep)
+            [this, staleSweep, controller](const QString &jmeno, bool ok, const QString &) {
+                // Nonstop sweeps show the monitor's judgement, drawn once the sweep has ended.
+                if (*staleSweep || controller->monitor()->ownsRunningSweep())
                     return;
                 // The element may have changed its kind or lost its address since the sweep took its snapshot.
                 MapCanvas *canvas = m_mapView->canvas();
@@ -145,6 +151,7 @@ NetworkToolSet *MainWindow::networkTools()
     connect(sweep, &PingSweep::unavailable, this, unavailable);
     connect(m_networkTools->traceRoute(), &TraceRoute::unavailable, this, unavailable);
 
+    connectMonitor();
     connect(controller, &PingController::sweepFinished, this, [this] { m_mapView->redrawMap(); });
     connect(controller, &PingController::nonstopChanged, this, [this](bool on) {
         m_pingNonstopAction->setChecked(on);

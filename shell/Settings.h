@@ -32,6 +32,11 @@ inline constexpr SettingKey Language{"Main", "language", SettingKey::Text, "cz"}
 inline constexpr SettingKey SshPw{"Main", "SSHpw", SettingKey::Bool, "0"};
 inline constexpr SettingKey MasterPassword{"Main", "masterpassword", SettingKey::Text, "x"};
 inline constexpr SettingKey RangePingRate{"Main", "rangePingRate", SettingKey::Int, "2000"};
+// "Ping nonstop": seconds from one sweep to the next (2 at least), misses in a row before an element counts as
+// down, and desktop notifications when elements go down or come back.
+inline constexpr SettingKey NonstopIntervalS{"Main", "nonstopIntervalS", SettingKey::Int, "10"};
+inline constexpr SettingKey DownAfterMisses{"Main", "downAfterMisses", SettingKey::Int, "3"};
+inline constexpr SettingKey PingNotifications{"Main", "pingNotifications", SettingKey::Bool, "1"};
 inline constexpr SettingKey ExportWebAddress{"Main", "exportWebAddress", SettingKey::Text, ""};
 // Time budgets of a remote command: fingerprint.sh, then plink.
 inline constexpr SettingKey FingerprintBudgetMs{"Main", "fingerprintBudgetMs", SettingKey::Int, "3000"};

@@ -4,10 +4,10 @@ set -euo pipefail
 
 packages=(
     build-essential cmake ninja-build pkg-config ccache
-    qt6-base-dev qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools libqt6sql6-sqlite libsqlite3-dev libgl-dev qt6-svg-dev
+    qt6-base-dev qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools libqt6sql6-sqlite libsqlite3-dev libgl-dev qt6-svg-dev qt6-charts-dev libqt6opengl6-dev
     libsimpleini-dev libssl-dev libsodium-dev libcrypt-dev libarchive-dev zlib1g-dev qt6-translations-l10n
     putty-tools putty
-    xvfb xauth fping iproute2 openssh-server bc
+    xvfb xauth fping iproute2 openssh-server bc dbus-daemon
     dpkg-dev desktop-file-utils shared-mime-info
     python3 python3-networkx
     clang libclang-rt-14-dev time

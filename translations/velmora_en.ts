@@ -931,6 +931,22 @@ Allow unprivileged ping for your group, e.g. “sudo sysctl -w net.ipv4.ping_gro
         <source>Stav portů umí ukázat jen prvek typu Switch. Typ prvku změníte v jeho vlastnostech.</source>
         <translation>Port status can only be shown for a device of the type Switch. You can change the device type in its properties.</translation>
     </message>
+    <message>
+        <source>Události</source>
+        <translation>Events</translation>
+    </message>
+    <message>
+        <source>Historie pingu</source>
+        <translation>Ping history</translation>
+    </message>
+    <message>
+        <source>Historii pingu nelze zapsat do „%1“: %2</source>
+        <translation>The ping history cannot be written to “%1”: %2</translation>
+    </message>
+    <message>
+        <source>Historii pingu nelze otevřít v „%1“: %2</source>
+        <translation>The ping history cannot be opened in “%1”: %2</translation>
+    </message>
 </context>
 <context>
     <name>velmora::MapFileCommands</name>
@@ -1172,6 +1188,10 @@ Allow unprivileged ping for your group, e.g. “sudo sysctl -w net.ipv4.ping_gro
     <message>
         <source>Nonstop ping nelze zapnout: systém nepovoluje ICMP socket.</source>
         <translation>Continuous ping cannot be switched on: the system does not allow an ICMP socket.</translation>
+    </message>
+    <message>
+        <source>Nonstop ping zapnut: %1, %2/%3 odpovídá</source>
+        <translation>Nonstop ping on: %1, %2/%3 answering</translation>
     </message>
 </context>
 <context>
@@ -1417,6 +1437,190 @@ Allow unprivileged ping for your group, e.g. “sudo sysctl -w net.ipv4.ping_gro
     <message>
         <source>Program %1 nelze spustit.</source>
         <translation>The program %1 cannot be started.</translation>
+    </message>
+</context>
+<context>
+    <name>velmora::ReachTexts</name>
+    <message>
+        <source>%1 s</source>
+        <translation>%1 s</translation>
+    </message>
+    <message>
+        <source>%1 min %2 s</source>
+        <translation>%1 min %2 s</translation>
+    </message>
+    <message>
+        <source>%1 h %2 min</source>
+        <translation>%1 h %2 min</translation>
+    </message>
+    <message>
+        <source>Ping: bez odpovědi</source>
+        <translation>Ping: no answer</translation>
+    </message>
+    <message>
+        <source>Ping: %1 ms</source>
+        <translation>Ping: %1 ms</translation>
+    </message>
+    <message>
+        <source>Poslední hodina: průměr -, ztráta %1 %</source>
+        <translation>Last hour: average -, loss %1 %</translation>
+    </message>
+    <message>
+        <source>Poslední hodina: průměr %1 ms, ztráta %2 %</source>
+        <translation>Last hour: average %1 ms, loss %2 %</translation>
+    </message>
+    <message>
+        <source>Dostupný od %1</source>
+        <translation>Reachable since %1</translation>
+    </message>
+    <message>
+        <source>Nedostupný od %1</source>
+        <translation>Unreachable since %1</translation>
+    </message>
+    <message>
+        <source>Prvek nedostupný: %1</source>
+        <translation>Element unreachable: %1</translation>
+    </message>
+    <message>
+        <source>Neodpovídá od %1.</source>
+        <translation>Not answering since %1.</translation>
+    </message>
+    <message>
+        <source>Prvek opět dostupný: %1</source>
+        <translation>Element reachable again: %1</translation>
+    </message>
+    <message>
+        <source>Výpadek trval %1.</source>
+        <translation>The outage lasted %1.</translation>
+    </message>
+    <message>
+        <source>1 prvek nedostupný</source>
+        <translation>1 element unreachable</translation>
+    </message>
+    <message>
+        <source>%1 prvky nedostupné</source>
+        <translation>%1 elements unreachable</translation>
+    </message>
+    <message>
+        <source>%1 prvků nedostupných</source>
+        <translation>%1 elements unreachable</translation>
+    </message>
+    <message>
+        <source>1 prvek opět dostupný</source>
+        <translation>1 element reachable again</translation>
+    </message>
+    <message>
+        <source>%1 prvky opět dostupné</source>
+        <translation>%1 elements reachable again</translation>
+    </message>
+    <message>
+        <source>%1 prvků opět dostupných</source>
+        <translation>%1 elements reachable again</translation>
+    </message>
+</context>
+<context>
+    <name>velmora::OutageCsv</name>
+    <message>
+        <source>Čas</source>
+        <translation>Time</translation>
+    </message>
+    <message>
+        <source>Prvek</source>
+        <translation>Element</translation>
+    </message>
+    <message>
+        <source>Hostname</source>
+        <translation>Hostname</translation>
+    </message>
+    <message>
+        <source>IP</source>
+        <translation>IP</translation>
+    </message>
+    <message>
+        <source>Stav</source>
+        <translation>State</translation>
+    </message>
+    <message>
+        <source>Trvání výpadku</source>
+        <translation>Outage length</translation>
+    </message>
+    <message>
+        <source>nedostupný</source>
+        <translation>unreachable</translation>
+    </message>
+    <message>
+        <source>opět dostupný</source>
+        <translation>reachable again</translation>
+    </message>
+    <message>
+        <source>Trvání výpadku (s)</source>
+        <translation>Outage length (s)</translation>
+    </message>
+</context>
+<context>
+    <name>velmora::PingEventsWindow</name>
+    <message>
+        <source>CSV soubory (*.csv)</source>
+        <translation>CSV files (*.csv)</translation>
+    </message>
+    <message>
+        <source>Soubor %1 nelze uložit: %2</source>
+        <translation>The file %1 cannot be saved: %2</translation>
+    </message>
+    <message>
+        <source>Události</source>
+        <translation>Events</translation>
+    </message>
+    <message>
+        <source>Filtr</source>
+        <translation>Filter</translation>
+    </message>
+    <message>
+        <source>Export CSV</source>
+        <translation>Export CSV</translation>
+    </message>
+    <message>
+        <source>Zavřít</source>
+        <translation>Close</translation>
+    </message>
+</context>
+<context>
+    <name>velmora::PingHistoryWindow</name>
+    <message>
+        <source>Doba odezvy (ms)</source>
+        <translation>Round-trip time (ms)</translation>
+    </message>
+    <message>
+        <source>Ztráty</source>
+        <translation>Losses</translation>
+    </message>
+    <message>
+        <source>Výpadek</source>
+        <translation>Outage</translation>
+    </message>
+    <message>
+        <source>Průměr: -, ztráta %1 %</source>
+        <translation>Average: -, loss %1 %</translation>
+    </message>
+    <message>
+        <source>Průměr: %1 ms, ztráta %2 %</source>
+        <translation>Average: %1 ms, loss %2 %</translation>
+    </message>
+    <message>
+        <source>Historie pingu</source>
+        <translation>Ping history</translation>
+    </message>
+    <message>
+        <source>Historie pingu – %1</source>
+        <translation>Ping history – %1</translation>
+    </message>
+    <message>
+        <source>Poslední hodina</source>
+        <translation>Last hour</translation>
+    </message>
+    <message>
+        <source>Posledních 24 hodin</source>
+        <translation>Last 24 hours</translation>
     </message>
 </context>
 </TS>

@@ -1,9 +1,11 @@
 #include "nettools/PingController.h"
+#include "nettools/PingMonitor.h"
 #include "nettools/PingPictures.h"
 #include "nettools/PingSweep.h"
 #include "nettools/TraceRoute.h"
 #include "tests/nettools/FakeProber.h"
 
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -127,26 +129,22 @@ void TestPingSweep::nonstopSwitching()
 
     controller.toggleNonstop();
     QVERIFY(controller.isNonstop());
-    QCOMPARE(controller.timerInterval(), 3 * 2000);
+    // The pace is the monitor's setting, whatever the size of the map.
+    QCOMPARE(controller.timerInterval(), PingMonitor::DefaultIntervalS * 1000);
     QVERIFY(controller.timerActive());
     QVERIFY(sweep.isRunning()); // the first sweep runs at once
     QCOMPARE(controller.pingStatusText(), QStringLiteral("Nonstop ping zapnut."));
 
     QTRY_COMPARE(prober.requests.size(), 2);
-    map.append(device(QStringLiteral("PictD"), KindPc, QString()));
-    QCOMPARE(controller.timerInterval(), 3 * 2000); // fixed when switched on
+    // Once the sweep has ended the status says when, and how many of the addressed elements answered.
+    const QRegularExpression done(QStringLiteral("^Nonstop ping zapnut: \\d\\d:\\d\\d:\\d\\d, 0/2 odpovídá$"));
+    QTRY_VERIFY_WITH_TIMEOUT(done.match(controller.pingStatusText()).hasMatch(), 5000);
 
     controller.toggleNonstop();
     QVERIFY(!controller.isNonstop());
     QVERIFY(!controller.timerActive());
     QCOMPARE(controller.pingStatusText(), QStringLiteral("Nonstop ping vypnut."));
-    QCOMPARE(status.size(), 2);
-
-    map.clear();
-    QTRY_VERIFY(!sweep.isRunning());
-    controller.toggleNonstop();
-    QCOMPARE(controller.timerInterval(), 0);
-    QVERIFY(!controller.timerActive()); // an empty map never fires, rather than firing without pause
+    QCOMPARE(status.size(), 3);
 }
 
 void TestPingSweep::traceReportTexts()

@@ -201,7 +201,7 @@ private Q_SLOTS:
         nonstop->trigger();
         QVERIFY(nonstop->isChecked());
         QVERIFY(controller->timerActive());
-        QCOMPARE(controller->timerInterval(), 2 * PingController::IntervalPerElementMs);
+        QCOMPARE(controller->timerInterval(), 10 * 1000); // the default nonstopIntervalS, whatever the map's size
         QCOMPARE(f.statusPanel(2), QStringLiteral("Nonstop ping zapnut."));
         QCOMPARE(prober.requests.size(), 1); // the first sweep runs at once
 
