@@ -101,14 +101,20 @@ NeighbourRecords parseNeighbours(Platform platform, NeighbourProtocol protocol, 
 
 Platform cdpAnswerPlatform(const QStringList &lines)
 {
-    // Only forms that IOS never prints count, so an IOS answer is always read by the IOS rules.
+    // Only forms that IOS never prints count, so an IOS answer is always read by the IOS rules: NX-OS writes no
+    // space after "Device ID:" and lists "Interface address(es):"; IOS-XR writes "SysName :" and puts the port
+    // tag on the line after an interface line that has none.
     static const QRegularExpression nxosDeviceId(QStringLiteral("^\\s*Device ID:\\S"));
-    for (const QString &line : lines) {
-        const QString text = line.trimmed();
-        if (nxosDeviceId.match(line).hasMatch() || text.startsWith(QLatin1String("Interface address(es):")) ||
+    static const QLatin1String portTag("Port ID (outgoing port):");
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QString text = lines.at(i).trimmed();
+        if (nxosDeviceId.match(text).hasMatch() || text.startsWith(QLatin1String("Interface address(es):")) ||
             text.startsWith(QLatin1String("Mgmt address(es):")))
             return Platform::Nxos;
-        if (text.startsWith(QLatin1String("SysName :")) || text.startsWith(QLatin1String("Port ID (outgoing port):")))
+        if (text.startsWith(QLatin1String("SysName :")))
+            return Platform::IosXr;
+        if (text.startsWith(QLatin1String("Interface:")) && !text.contains(portTag, Qt::CaseInsensitive) &&
+            i + 1 < lines.size() && lines.at(i + 1).trimmed().startsWith(portTag))
             return Platform::IosXr;
     }
     return Platform::Ios;
