@@ -85,7 +85,9 @@ void NeighbourWindowTest::nexusNeighboursBecomeProposals()
     window.credentialBoxes()->userBox()->setText(test::TestSshd::user());
     window.credentialBoxes()->passwordBox()->setText(test::TestSshd::password());
     QTest::mouseClick(window.credentialBoxes()->connectButton(), Qt::LeftButton);
-    QTRY_VERIFY_WITH_TIMEOUT(!window.isReading(), 60000);
+    // The runner reports the end of its run a moment before the window shows the answer; the button comes back
+    // with the answer.
+    QTRY_VERIFY_WITH_TIMEOUT(!window.isReading() && window.credentialBoxes()->connectButton()->isEnabled(), 60000);
 
     QCOMPARE(window.noticeLabel()->text(), QString());
     // Names without "DeviceID:" and without the serial, the neighbours' own addresses, one line per neighbour.
