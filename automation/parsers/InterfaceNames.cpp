@@ -1,5 +1,7 @@
 #include "automation/parsers/InterfaceNames.h"
 
+#include <QHash>
+
 namespace velmora {
 
 namespace {
@@ -60,15 +62,15 @@ Split split(const QString &name)
 
 const Kind *kindOf(const QString &word)
 {
-    if (word.isEmpty())
-        return nullptr;
-    for (const Kind &k : Kinds) {
-        for (const char *s : k.spellings) {
-            if (word == QLatin1String(s))
-                return &k;
+    static const QHash<QString, const Kind *> bySpelling = [] {
+        QHash<QString, const Kind *> map;
+        for (const Kind &k : Kinds) {
+            for (const char *s : k.spellings)
+                map.insert(QLatin1String(s), &k);
         }
-    }
-    return nullptr;
+        return map;
+    }();
+    return bySpelling.value(word);
 }
 
 QString written(const QString &name, Platform platform, bool shortForm)

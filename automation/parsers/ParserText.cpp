@@ -54,7 +54,25 @@ KeyValue splitKeyValue(const QString &line)
 
 bool keyIs(const QString &key, QLatin1String tag)
 {
-    return simplifiedLower(key) == QString(tag).toLower();
+    // Compared in place: this runs for every tag on every line.
+    const QString k = key.trimmed();
+    qsizetype i = 0;
+    qsizetype j = 0;
+    while (i < k.size() && j < tag.size()) {
+        if (k.at(i).isSpace()) {
+            if (tag.at(j) != u' ')
+                return false;
+            while (i < k.size() && k.at(i).isSpace())
+                ++i;
+            ++j;
+            continue;
+        }
+        if (k.at(i).toLower() != QChar(tag.at(j)).toLower())
+            return false;
+        ++i;
+        ++j;
+    }
+    return i == k.size() && j == tag.size();
 }
 
 bool saysNothing(const QString &value)
@@ -77,6 +95,8 @@ bool isRuleLine(const QString &line)
 
 bool isEchoedCommand(const QString &line)
 {
+    if (!line.contains(QLatin1String("sh"), Qt::CaseInsensitive))
+        return false;
     static const QRegularExpression echo(QStringLiteral("^(\\S*[#>])?\\s*(show|sh)\\s"),
                                          QRegularExpression::CaseInsensitiveOption);
     return echo.match(line.trimmed()).hasMatch();
@@ -171,15 +191,6 @@ QString macWithColons(const QString &text)
             return text.trimmed();
     }
     return bytes.join(u':');
-}
-
-QStringList trimmedLines(const QStringList &lines)
-{
-    QStringList result;
-    result.reserve(lines.size());
-    for (const QString &line : lines)
-        result.append(line.trimmed());
-    return result;
 }
 
 } // namespace velmora::parsers

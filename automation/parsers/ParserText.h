@@ -49,7 +49,4 @@ QStringList lldpCapabilities(const QString &text);
 // A MAC address written as six space-separated bytes ("3c e1 a1 22 18 f0") in colon form; other text as it is.
 QString macWithColons(const QString &text);
 
-// The trimmed lines without a final whitespace-only tail; lines are otherwise kept as they are.
-QStringList trimmedLines(const QStringList &lines);
-
 } // namespace velmora::parsers
