@@ -1,5 +1,8 @@
 #include "automation/CdpNeighbours.h"
 
+#include "automation/parsers/NeighbourParsers.h"
+
+#include <QRegularExpression>
 #include <QSet>
 
 namespace velmora {
@@ -34,19 +37,44 @@ QString typeFromCapabilities(const QString &line)
 }
 
 // Local interface and remote port of an "Interface: X,  Port ID (outgoing port): Y" line. The names are taken
-// between the tags rather than between colons, because names such as Serial0/0/0:1 hold a colon themselves.
+// between the tags rather than between colons, because names such as Serial0/0/0:1 hold a colon themselves. The
+// local name ends at the comma before the port tag, after however many spaces (NX-OS writes one).
 void readInterfaces(const QString &line, QString *local, QString *remote)
 {
     static const QLatin1String InterfaceTag("Interface:");
     static const QLatin1String PortTag("Port ID (outgoing port):");
-    static const QLatin1String Separator(",  Port ID (outgoing port)");
+    static const QRegularExpression separator(QStringLiteral(",\\s*Port ID \\(outgoing port\\)"),
+                                              QRegularExpression::CaseInsensitiveOption);
     const qsizetype start = line.indexOf(InterfaceTag, 0, AnyCase) + InterfaceTag.size();
     const qsizetype portTag = line.indexOf(PortTag, 0, AnyCase);
-    qsizetype end = line.indexOf(Separator, start);
+    qsizetype end = line.indexOf(separator, start);
     if (end < 0)
         end = portTag >= start ? portTag : line.size();
     *local = withoutSpaces(line.mid(start, end - start));
     *remote = withoutSpaces(line.mid(portTag + PortTag.size()));
+}
+
+// NX-OS and IOS-XR answers read by their platform's reader. A block keeps its own address (none when it lists
+// none); only the repeat of a name and address already recorded is dropped, as for IOS.
+CdpReading readingFromRecords(const NeighbourRecords &records)
+{
+    CdpReading reading;
+    QSet<QString> keys;
+    for (const NeighbourRecord &r : records) {
+        CdpNeighbour n;
+        n.localInterface = withoutSpaces(r.localInterface);
+        n.deviceId = r.systemName;
+        n.ip = r.ipv4.isEmpty() ? r.ipv6.value(0) : r.ipv4.first();
+        n.remotePort = withoutSpaces(r.remotePort);
+        n.type = typeFromCapabilities(r.capabilities.join(u' '));
+        const QString key = n.deviceId + u'(' + n.ip + u')';
+        if (keys.contains(key))
+            continue;
+        keys.insert(key);
+        reading.neighbours.append(n);
+        reading.linkLines.append(cdpLinkLine(n));
+    }
+    return reading;
 }
 
 } // namespace
@@ -59,6 +87,9 @@ QString cdpLinkLine(const CdpNeighbour &n)
 
 CdpReading parseCdpNeighbours(const QStringList &lines)
 {
+    const Platform form = cdpAnswerPlatform(lines);
+    if (form != Platform::Ios)
+        return readingFromRecords(parseNeighbours(form, NeighbourProtocol::Cdp, lines));
     CdpReading reading;
     QSet<QString> keys;
     QString deviceId;

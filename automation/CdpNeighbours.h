@@ -27,7 +27,9 @@ struct CdpReading
 
 // Reads the answer of "sh cdp neigh detail". Device ID, IP and type carry over from one neighbour block to the
 // next when a block lacks their line; a neighbour whose key (device ID + "(" + IP + ")") was recorded already
-// is a second link to the same device and is dropped.
+// is a second link to the same device and is dropped. An answer in the NX-OS or IOS-XR form is read by that
+// platform's reader instead: the device ID is the neighbour's system name, the IP its first address (empty
+// when the block lists none), and nothing carries over between blocks.
 CdpReading parseCdpNeighbours(const QStringList &lines);
 
 // The link-list line: local interface + "-----------" + device ID + "(" + IP + ") - " + remote port.

@@ -11,6 +11,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QShowEvent>
 #include <QVBoxLayout>
 
@@ -87,7 +88,9 @@ void CdpWindow::setTarget(const QString &address, const QString &name)
 
 bool CdpWindow::isReading() const
 {
-    return m_runner && m_runner->isRunning();
+    // Reading lasts until the answer is on screen, not only while the client runs: the runner reports its end
+    // through the event loop, a moment after it stopped running.
+    return m_reading;
 }
 
 void CdpWindow::showEvent(QShowEvent *event)
@@ -122,6 +125,7 @@ void CdpWindow::stopReading()
         m_runner->deleteLater();
         m_runner = nullptr;
     }
+    m_reading = false;
     m_boxes->connectButton()->setEnabled(true);
 }
 
@@ -146,6 +150,7 @@ void CdpWindow::readNeighbours()
     m_runner = new RemoteCommandRunner(m_config, this);
     connect(m_runner, &RemoteCommandRunner::finished, this, &CdpWindow::showAnswer);
     m_boxes->connectButton()->setEnabled(false);
+    m_reading = true;
     m_runner->start(m_runTarget.address, m_boxes->user(), m_boxes->password(), QStringLiteral("sh cdp neigh detail"));
 }
 
@@ -153,6 +158,7 @@ void CdpWindow::showAnswer(const RemoteAnswer &answer)
 {
     if (sender() != m_runner)
         return;
+    const auto shown = qScopeGuard([this] { m_reading = false; });
     m_boxes->connectButton()->setEnabled(true);
     // Only a whole answer that the device gave after a login is read: what plink printed when it refused the
     // device, the login or got nothing (a server's banner among it) is no neighbour table, and an answer cut off

@@ -59,6 +59,7 @@ private:
     UserPrompts *m_prompts;
     RunnerConfig m_config;
     RemoteCommandRunner *m_runner = nullptr;
+    bool m_reading = false; // from "Připojit" until its answer is shown
     CdpTarget m_target;
     CdpTarget m_runTarget; // the device the shown neighbours came from; proposals are accepted for it alone
     QList<CdpNeighbour> m_neighbours;

@@ -36,7 +36,9 @@ MacEntry byForm(const QStringList &words)
     if (at + 1 < words.size())
         entry.port = words.last();
     if (at > 0) {
-        entry.vlan = words.at(at - 1);
+        // Router and supervisor entries print "---" or "-" for the VLAN: no VLAN, no row.
+        if (isNumber(words.at(at - 1)))
+            entry.vlan = words.at(at - 1);
     } else {
         const auto vlan = std::find_if(words.begin() + 1, words.end() - 1, isNumber);
         if (vlan != words.end() - 1)
@@ -67,11 +69,15 @@ QList<MacEntry> parseMacTable(const QStringList &lines, const QString &trunkPort
         const QStringList words = line.split(u' ', Qt::SkipEmptyParts);
         // Only VLAN MAC TYPE PORT is read by place; a line without a dotted address (a count or a title) gives
         // no MAC and is left out.
-        const bool plain = words.size() == 4 && isDottedMac(words.value(1));
+        const bool macSecond = isDottedMac(words.value(1));
+        // With the address second and fewer than four words there is no port word: the line gives nothing.
+        if (macSecond && words.size() < 4)
+            continue;
+        const bool plain = words.size() == 4 && macSecond;
         const MacEntry entry = plain ? byPlace(words) : byForm(words);
         if (entry.vlan.isEmpty() || entry.mac.isEmpty() || entry.port.isEmpty())
             continue;
-        if (trunkPorts.contains(u',' + entry.port + u','))
+        if (trunkPorts.contains(u',' + entry.port + u',', AnyCase))
             continue;
         entries.append(entry);
     }

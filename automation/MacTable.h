@@ -34,7 +34,9 @@ struct MacRow
 // ports listed in trunkPorts ("," + port + "," form) and entries with an empty VLAN, MAC or port.
 // The plain VLAN MAC TYPE PORT line takes its words by place. Other layouts (a flag column before the VLAN,
 // learn and age columns, a protocols column, the address first) are read by form: the dotted MAC address, the
-// VLAN beside it and the port as the last word; a line without a dotted address gives nothing.
+// VLAN beside it and the port as the last word; a line without a dotted address, with a VLAN that is no number
+// ("---" on router entries) or with the address second but no fourth word gives nothing. Trunk ports match in
+// any letter case.
 QList<MacEntry> parseMacTable(const QStringList &lines, const QString &trunkPorts);
 
 // The rows one switch adds. MAC mode: one row per entry. Hub mode: a port's first address is kept aside, and

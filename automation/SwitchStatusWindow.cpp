@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QShowEvent>
 #include <QVBoxLayout>
@@ -109,7 +110,9 @@ void SwitchStatusWindow::setTarget(const QString &address, const QString &name)
 
 bool SwitchStatusWindow::isReading() const
 {
-    return m_runner && m_runner->isRunning();
+    // Reading lasts until the answer is on screen, not only while the client runs: the runner reports its end
+    // through the event loop, a moment after it stopped running.
+    return m_reading;
 }
 
 void SwitchStatusWindow::showEvent(QShowEvent *event)
@@ -130,6 +133,7 @@ void SwitchStatusWindow::done(int result)
         m_runner->deleteLater();
         m_runner = nullptr;
     }
+    m_reading = false;
     m_boxes->connectButton()->setEnabled(true);
     removeTiles();
     m_answer.clear();
@@ -154,11 +158,13 @@ void SwitchStatusWindow::readPorts()
     m_runAddress = m_address;
     m_notice->setText(tr("Čtu porty z %1…").arg(m_runAddress));
     m_boxes->connectButton()->setEnabled(false);
+    m_reading = true;
     m_runner->start(m_runAddress, m_boxes->user(), m_boxes->password(), QStringLiteral("sh int status"));
 }
 
 void SwitchStatusWindow::showAnswer(const RemoteAnswer &answer)
 {
+    const auto shown = qScopeGuard([this] { m_reading = false; });
     m_boxes->connectButton()->setEnabled(true);
     QString notice = remoteAnswerNotice(answer, m_runAddress);
     removeTiles();

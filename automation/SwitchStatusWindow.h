@@ -70,6 +70,7 @@ private:
     UserPrompts *m_prompts;
     RunnerConfig m_config;
     RemoteCommandRunner *m_runner = nullptr;
+    bool m_reading = false; // from "Připojit" until its answer is shown
     QString m_address;
     QString m_name;
     QString m_runAddress;

@@ -58,6 +58,8 @@ private Q_SLOTS:
     void macFixtures_data();
     void macFixtures();
     void macRowsHubAndFilter();
+    void macLineRules_data();
+    void macLineRules();
     void parsersSurviveNoise();
 };
 
@@ -144,6 +146,10 @@ void DeviceParsersTest::cdpRules_data()
         << "Device ID: X\nEntry address(es):\n  IP address: 1.1.1.1\nEntry address(es):\n"
            "Interface: Gi0/5,  Port ID (outgoing port): Gi0/6\nDevice ID: Y\nEntry address(es):"
         << QStringList{u"Gi0/5|X|Interface: Gi0/5,  Port ID (outgoing port): Gi0/6|Gi0/6|20"_qs};
+    QTest::newRow("comma before the port tag, any spacing and case")
+        << "Device ID: A\nInterface: Ethernet1/1, Port ID (outgoing port): Ethernet1/7\n"
+           "Device ID: B\nInterface: Gi0/2 ,PORT ID (OUTGOING PORT): Gi0/3"
+        << QStringList{u"Ethernet1/1|A||Ethernet1/7|20"_qs, u"Gi0/2|B||Gi0/3|20"_qs};
     QTest::newRow("port line without a separator")
         << "Device ID: Y\nInterface: Gi0/7 Port ID (outgoing port):" << QStringList{u"Gi0/7|Y|||20"_qs};
     QTest::newRow("no port line, no record")
@@ -390,6 +396,34 @@ void DeviceParsersTest::macFixtures()
             QTEST(QString(e.vlan + u'|' + e.mac + u'|' + e.port), "entry");
         }
     }
+}
+
+void DeviceParsersTest::macLineRules_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QString>("trunks");
+    QTest::addColumn<QString>("entry"); // vlan|mac|port, empty for no row
+    QTest::newRow("router entry with ---") << "R  ---  0000.0c9f.f001   static  Yes   -   Router" << "," << "";
+    QTest::newRow("supervisor entry with -") << "*    -  0011.2233.4455   static  Yes  -   Router" << "," << "";
+    QTest::newRow("flagged entry with a VLAN") << "*  777  0000.30a3.0167    static  No   -   Router" << ","
+                                               << "777|0000.30a3.0167|Router";
+    QTest::newRow("address second, three words") << "  10    0100.5e00.0001    STATIC" << "," << "";
+    QTest::newRow("address second, four words") << "  10    0100.5e00.0001    STATIC  Gi0/4" << ","
+                                                << "10|0100.5e00.0001|Gi0/4";
+    QTest::newRow("trunk in other case") << "  10    0011.2233.4455    DYNAMIC     GI0/1" << ",Gi0/1," << "";
+    QTest::newRow("trunk name is no prefix") << "  10    0011.2233.4455    DYNAMIC     Gi0/10" << ",gi0/1,"
+                                             << "10|0011.2233.4455|Gi0/10";
+}
+
+void DeviceParsersTest::macLineRules()
+{
+    QFETCH(QString, line);
+    QFETCH(QString, trunks);
+    QStringList got;
+    for (const MacEntry &e : parseMacTable({line}, trunks))
+        got.append(e.vlan + u'|' + e.mac + u'|' + e.port);
+    QFETCH(QString, entry);
+    QCOMPARE(got, entry.isEmpty() ? QStringList() : QStringList{entry});
 }
 
 void DeviceParsersTest::macRowsHubAndFilter()

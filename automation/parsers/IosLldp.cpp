@@ -1,0 +1,12 @@
+// IOS / IOS-XE "show lldp neighbors detail".
+#include "automation/parsers/CiscoLldpBlocks.h"
+#include "automation/parsers/NeighbourParsers.h"
+
+namespace velmora {
+
+NeighbourRecords parseIosLldp(const QStringList &lines)
+{
+    return parsers::readCiscoLldpBlocks(lines);
+}
+
+} // namespace velmora

@@ -1,0 +1,12 @@
+// NX-OS "show cdp neighbors detail".
+#include "automation/parsers/CiscoCdpBlocks.h"
+#include "automation/parsers/NeighbourParsers.h"
+
+namespace velmora {
+
+NeighbourRecords parseNxosCdp(const QStringList &lines)
+{
+    return parsers::readCiscoCdpBlocks(lines);
+}
+
+} // namespace velmora

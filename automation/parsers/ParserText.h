@@ -1,0 +1,52 @@
+#pragma once
+
+#include "automation/parsers/NeighbourRecord.h"
+
+#include <QString>
+#include <QStringList>
+
+// Small pieces shared by the neighbour and version readers. Every function takes any text and never reads past it.
+namespace velmora::parsers {
+
+// A "Key: value" line split at its first colon, both sides trimmed; a leading "- " (EOS) is dropped from the key.
+struct KeyValue
+{
+    QString key;
+    QString value;
+    bool hasColon = false;
+};
+KeyValue splitKeyValue(const QString &line);
+
+// Whether a key matches a tag, ignoring letter case and runs of spaces ("Local Port   " = "local port").
+bool keyIs(const QString &key, QLatin1String tag);
+
+// A value that says nothing: empty, "-", "null", or any form of "not advertised".
+bool saysNothing(const QString &value);
+
+// A line of dashes or equal signs that separates blocks.
+bool isRuleLine(const QString &line);
+
+// A prompt with an echoed command ("sw1# show lldp ...", "#show ...", "RP/0/RP0/CPU0:r1#show ...") or the bare
+// echoed command itself ("show cdp neighbors ... detail").
+bool isEchoedCommand(const QString &line);
+
+// Text without one pair of surrounding double quotes.
+QString unquoted(const QString &text);
+
+// A device name without a trailing serial number in brackets: "dc-lf03(SAL19069XXX)" -> "dc-lf03".
+QString withoutSerial(const QString &name);
+
+enum class AddressHint { Any, V4, V6 };
+// Adds an address to the record's IPv4 or IPv6 list. With a hint the device's own label decides the family;
+// without one the form does. Anything else (a MAC address, "not advertised", a masked "xx:xx") is left out.
+void addAddress(NeighbourRecord &record, const QString &text, AddressHint hint = AddressHint::Any);
+bool looksLikeIpv4(const QString &text);
+
+// LLDP capabilities as common names, from letter codes ("B,R", "B, R") or words ("Bridge, WLAN Access Point",
+// "bridge, wlan-access-point"); unknown words are kept as printed.
+QStringList lldpCapabilities(const QString &text);
+
+// A MAC address written as six space-separated bytes ("3c e1 a1 22 18 f0") in colon form; other text as it is.
+QString macWithColons(const QString &text);
+
+} // namespace velmora::parsers
