@@ -35,8 +35,9 @@ public:
     QList<QRect> elementBoxes();
     // The right edge of the visible map area, in map units.
     int visibleRightEdge() const;
-    // The right and bottom edges of all elements' boxes, in map units.
-    QPoint mapFarEdge() const { return m_farEdge; }
+    // The pixels everything of the map covers at this zoom, captions included, with the map's origin at 0,0
+    // (unscrolled, without the palette); null for an empty map.
+    QRect mapExtent(double zoom);
 
     // Per-item access: items are named after their element's Jmeno.
     bool hasItem(const QString &name) const;
@@ -82,8 +83,10 @@ public:
     QPoint nudgePreview() const { return m_nudgePreview; }
 
 Q_SIGNALS:
-    void wheelZoomRequested(bool forward);
-    void mapFarEdgeChanged();
+    // The wheel turned with the mouse at point (canvas pixels).
+    void wheelZoomRequested(bool forward, const QPoint &point);
+    // The elements' boxes reach a new extent.
+    void mapBoundsChanged();
     void selectionCleared();
     // A drag of the element ended at dropPoint (canvas pixels), or at 0,0 when the drop was refused.
     void elementDropped(const QString &jmeno, const QPoint &dropPoint);
@@ -122,6 +125,8 @@ private:
         QString hostnameText; // the host-name caption as painted
         QString labelText;    // a text element's label as painted, and its size
         QSize labelSize;
+        int hostnameWidth = -1; // the caption widths at the default size, measured when first needed
+        int ipWidth = -1;
     };
 
     void readTables();
@@ -205,7 +210,12 @@ private:
     std::optional<QPoint> m_surfacePress; // a press on the empty canvas, waiting for its release
     Qt::MouseButton m_surfaceButton = Qt::NoButton;
     ArrowCounts m_arrowCounts;
-    QPoint m_farEdge;
+    QRect m_boxBounds; // map units
+    // Captions are painted smaller at small zoom, and those that would cover one already painted are left out.
+    QFont captionFont() const;
+    double m_captionScale = 1.0;
+    QHash<int, QHash<QString, QImage>> m_smallCaptionImages; // by the scale in percent
+    class CaptionOccupancy *m_occupancy = nullptr; // while painting below 100 %
     bool m_tablesDirty = true;
     bool m_changePatched = false; // the next MapTables::changed was one record already followed
     bool m_writingTables = false;

@@ -55,7 +55,7 @@ QList<QRect> MapCanvas::captionRects(const Item &item)
     const QSize ip = hasIp ? captionImage(item.element.ip).size() : QSize(0, 0);
     CaptionPlacement place;
     if (!captionPlacement(item.element.nadpis, item.rect.left(), item.rect.top(), m_view.zoom, hostname.width(),
-                          ip.width(), &place))
+                          ip.width(), &place, m_captionScale))
         return {};
     QList<QRect> rects;
     if (hasHostname)

@@ -663,6 +663,10 @@ Allow unprivileged ping for your group, e.g. “sudo sysctl -w net.ipv4.ping_gro
         <translation>Zoom -</translation>
     </message>
     <message>
+        <source>Přizpůsobit oknu</source>
+        <translation>Fit to window</translation>
+    </message>
+    <message>
         <source>Rastr</source>
         <translation>Grid</translation>
     </message>

@@ -6,6 +6,8 @@
 #include <QTest>
 #include <QWheelEvent>
 
+#include <cmath>
+
 using namespace velmora;
 
 class MapCanvasTest : public QObject
@@ -220,7 +222,10 @@ private Q_SLOTS:
         view.show();
         view.redrawMap();
         MapCanvas *canvas = view.canvas();
-        QCOMPARE(view.horizontalBar()->maximum(), 35);
+        // The range reaches the map, or the window where the map is smaller, up to the middle of the map area.
+        const int visible = canvas->width() - 100;
+        QCOMPARE(view.horizontalBar()->maximum(), int(std::ceil((qMax(770, visible) - visible / 2.0) / 70)));
+        QCOMPARE(view.horizontalBar()->minimum(), int(std::floor(-visible / 2.0 / 70)));
         QCOMPARE(view.horizontalBar()->x(), 100);
 
         view.horizontalBar()->setValue(1);
@@ -232,7 +237,7 @@ private Q_SLOTS:
             view.zoomIn();
         QCOMPARE(view.view().zoom, 2.0);
         QCOMPARE(view.zoomStatusText(), u"Zoom: 200%"_qs);
-        QCOMPARE(view.horizontalBar()->maximum(), 85);
+        QCOMPARE(view.horizontalBar()->maximum(), int(std::ceil((qMax(1540, visible) - visible / 2.0) / 35)));
         // At 200 % one step is 35 pixels.
         QCOMPARE(canvas->itemRect(a.jmeno).left(), 1400 - 35 + 100);
         view.zoomIn();
@@ -243,8 +248,8 @@ private Q_SLOTS:
         for (int i = 0; i < 20; ++i)
             view.zoomOut();
         QCOMPARE(view.zoomStatusText(), u"Zoom: 30%"_qs);
-        QCOMPARE(view.horizontalBar()->maximum(), 0);
-        QCOMPARE(view.view().scrollX, 0);
+        QCOMPARE(view.horizontalBar()->maximum(), int(std::ceil(visible / 2.0 / (70 / 0.3))));
+        QCOMPARE(view.view().scrollX, view.horizontalBar()->maximum());
 
         QWheelEvent wheel(QPointF(400, 300), canvas->mapToGlobal(QPointF(400, 300)), QPoint(), QPoint(0, 120),
                           Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);

@@ -353,8 +353,10 @@ private Q_SLOTS:
         EditingWindow w;
         MapView *view = w.window->mapView();
         view->setZoom(zoom);
-        QCOMPARE(view->horizontalBar()->maximum(), scrollMaximum(zoom)); // an empty map
-        QCOMPARE(view->verticalBar()->maximum(), scrollMaximum(zoom));
+        // An empty map scrolls half a window at most.
+        const double step = 70 / zoom;
+        QVERIFY(view->horizontalBar()->maximum() * step <= (w.canvas()->width() - 100) / 2.0 + step);
+        QVERIFY(view->verticalBar()->maximum() * step <= w.canvas()->height() / 2.0 + step);
         const Element far = device(1, 20000, 15000, QStringLiteral("far"));
         w.add({device(2, 10, 10, QStringLiteral("near")), far});
         view->horizontalBar()->setValue(view->horizontalBar()->maximum());
@@ -815,7 +817,7 @@ private Q_SLOTS:
         QVERIFY(w.starred());
     }
 
-    void searchPickSelectsTheElementWithoutScrolling()
+    void searchPickSelectsTheElementAndCentresIt()
     {
         EditingWindow w;
         const Element a = device(1, 200, 100, QStringLiteral("core-sw-01"), QStringLiteral("127.0.0.1"));
@@ -835,7 +837,8 @@ private Q_SLOTS:
         dialog->findChild<QPushButton *>(QStringLiteral("pickButton"))->click();
         QVERIFY(!dialog->isVisible());
         QCOMPARE(w.canvas()->selectedName(), a.jmeno);
-        QCOMPARE(w.canvas()->view().scrollX, 0);
+        const QPoint middle = QRect(100, 0, w.canvas()->width() - 100, w.canvas()->height()).center();
+        QVERIFY((w.centreOf(a) - middle).manhattanLength() <= 4);
         // The picked element is a real selection: Delete removes it.
         QTest::keyClick(w.canvas(), Qt::Key_Delete);
         QVERIFY(!w.tables()->elementByName(a.jmeno));
