@@ -2,6 +2,8 @@
 #include "canvas/MapView.h"
 #include "tests/canvas/CanvasFixture.h"
 
+#include <QPaintEngine>
+#include <QPainter>
 #include <QScrollBar>
 #include <QTest>
 #include <QWheelEvent>
@@ -9,6 +11,65 @@
 #include <cmath>
 
 using namespace velmora;
+
+namespace {
+
+// A paint device that keeps where pictures were drawn and draws nothing: the captions and element pictures of a
+// painting, by their rectangles.
+class RecordingEngine : public QPaintEngine
+{
+public:
+    RecordingEngine() : QPaintEngine(QPaintEngine::AllFeatures) {}
+    bool begin(QPaintDevice *) override { return true; }
+    bool end() override { return true; }
+    void updateState(const QPaintEngineState &) override {}
+    void drawPixmap(const QRectF &, const QPixmap &, const QRectF &) override {}
+    void drawImage(const QRectF &rect, const QImage &, const QRectF &, Qt::ImageConversionFlags) override
+    {
+        images.append(rect.toRect());
+    }
+    void drawTextItem(const QPointF &, const QTextItem &) override {}
+    void drawPolygon(const QPointF *, int, PolygonDrawMode) override {}
+    Type type() const override { return QPaintEngine::User; }
+    QList<QRect> images;
+};
+
+class RecordingDevice : public QPaintDevice
+{
+public:
+    explicit RecordingDevice(const QSize &size) : m_size(size) {}
+    QPaintEngine *paintEngine() const override { return &engine; }
+    mutable RecordingEngine engine;
+
+protected:
+    int metric(PaintDeviceMetric metric) const override
+    {
+        switch (metric) {
+        case PdmWidth:
+            return m_size.width();
+        case PdmHeight:
+            return m_size.height();
+        case PdmDpiX:
+        case PdmDpiY:
+        case PdmPhysicalDpiX:
+        case PdmPhysicalDpiY:
+            return 96;
+        case PdmDepth:
+            return 32;
+        case PdmDevicePixelRatio:
+            return 1;
+        case PdmDevicePixelRatioScaled:
+            return int(devicePixelRatioFScale());
+        default:
+            return 0;
+        }
+    }
+
+private:
+    QSize m_size;
+};
+
+} // namespace
 
 class MapCanvasTest : public QObject
 {
@@ -210,6 +271,62 @@ private Q_SLOTS:
         QVERIFY(canvas.itemRect(twoLines.jmeno).height() > int(1.5 * smallRect.height()));
         QVERIFY(canvas.itemRect(twoLines.jmeno).width() < smallRect.width());
         QCOMPARE(canvas.itemAt(smallRect.center()), small.jmeno);
+    }
+
+    // Below 100 % the captions shrink and those that would cover another are left out; where nothing covers
+    // anything every caption is painted.
+    void captionsNeverOverlapAtSmallZoom_data()
+    {
+        QTest::addColumn<double>("zoom");
+        QTest::addColumn<int>("spacing");
+        QTest::addColumn<bool>("crowded");
+        QTest::newRow("30 %, crowded") << 0.3 << 90 << true;
+        QTest::newRow("60 %, crowded") << 0.6 << 90 << true;
+        QTest::newRow("50 %, spread out") << 0.5 << 400 << false;
+    }
+    void captionsNeverOverlapAtSmallZoom()
+    {
+        QFETCH(double, zoom);
+        QFETCH(int, spacing);
+        QFETCH(bool, crowded);
+        CanvasFixture f;
+        QList<Element> elements;
+        for (int i = 0; i < 600; ++i) {
+            Element e = CanvasFixture::device(i + 1, (i % 30) * spacing, (i / 30) * spacing);
+            e.hostname = QStringLiteral("building-A-access-switch-%1").arg(i);
+            e.ip = QStringLiteral("10.20.%1.%2").arg(i / 200).arg(i % 200);
+            elements.append(e);
+        }
+        QVERIFY(f.tables.replaceAll(elements, {}));
+        MapCanvas canvas(&f.tables, f.folder.path());
+        canvas.resize(1200, 800);
+        ViewState view = canvas.view();
+        view.zoom = zoom;
+        canvas.setView(view);
+        canvas.redrawMap();
+        RecordingDevice device(canvas.size());
+        QPainter painter(&device);
+        canvas.paintMap(painter, canvas.size());
+        painter.end();
+
+        QList<QRect> captions;
+        int pictures = 0;
+        for (const QRect &rect : std::as_const(device.engine.images)) {
+            if (rect.size() == QSize(S70(zoom), S70(zoom)))
+                ++pictures;
+            else
+                captions.append(rect);
+        }
+        QVERIFY(pictures > 10);
+        for (qsizetype i = 0; i < captions.size(); ++i) {
+            QVERIFY(captions.at(i).height() < QFontMetrics(canvas.font()).height());
+            for (qsizetype j = i + 1; j < captions.size(); ++j)
+                QVERIFY2(!captions.at(i).intersects(captions.at(j)), qPrintable(QString::number(i)));
+        }
+        if (crowded)
+            QVERIFY2(captions.size() > 10 && captions.size() < 2 * pictures, qPrintable(QString::number(captions.size())));
+        else
+            QCOMPARE(captions.size(), 2 * pictures);
     }
 
     void scrollingAndZooming()
