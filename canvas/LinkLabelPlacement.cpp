@@ -30,6 +30,18 @@ Interval overlapOnAxis(double origin, double direction, double obstacle, double 
 
 } // namespace
 
+double parallelLinkOffset(int index, int count, double spacing)
+{
+    return (index - (count - 1) / 2.0) * spacing;
+}
+
+QPointF linkNormal(const QPointF &a, const QPointF &b)
+{
+    const QPointF along = b - a;
+    const double length = std::hypot(along.x(), along.y());
+    return length > 0.0 ? QPointF(-along.y() / length, along.x() / length) : QPointF(0.0, 1.0);
+}
+
 QList<QRect> linkLabelRects(const LinkLabelEnd &end, const QPoint &otherCentre)
 {
     const QPointF origin = end.centre;

@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QPoint>
+#include <QPointF>
 #include <QRect>
 #include <QSize>
 
@@ -17,6 +18,13 @@ inline constexpr int LinkLabelSpacing = 10;
 inline constexpr double InterfaceNamesMinZoom = 0.5;
 // White space left and right of the name on a label, so the line does not run into its first or last letter.
 inline constexpr int LinkLabelPadding = 2;
+
+// Parallel links between the same two elements are drawn as separate lines this far apart (pixels at 100 %).
+inline constexpr double ParallelLinkSpacing = 8.0;
+// The sideways offset of the index-th of count parallel links: the lines lie symmetrically about the middle one.
+double parallelLinkOffset(int index, int count, double spacing);
+// The unit vector at a right angle to the line from a to b (turned clockwise on screen); (0, 1) when a is b.
+QPointF linkNormal(const QPointF &a, const QPointF &b);
 
 // One end of the links between a pair of elements, as its interface labels see it.
 struct LinkLabelEnd

@@ -569,6 +569,14 @@ void MapCanvas::paintItem(QPainter &painter, const Item &item)
     if (file.isEmpty())
         return; // an unknown kind shows nothing, yet stays selectable
     const bool selected = element.jmeno == m_selectedName;
+    if (m_exportPictureFactor > 1.0 && !selected) {
+        // A picture of the map for print or for zooming in keeps more pixels than the screen needs.
+        const QImage sharp = m_pictures.scaled(file, int(std::ceil(item.rect.width() * m_exportPictureFactor)));
+        if (!sharp.isNull()) {
+            painter.drawImage(item.rect, sharp);
+            return;
+        }
+    }
     const QImage picture =
         selected ? m_pictures.framed(file, item.rect.width()) : m_pictures.scaled(file, item.rect.width());
     if (picture.isNull()) {

@@ -144,6 +144,8 @@ private:
                       int padding = 0) const;
     ViewState wholeMapView(QSize *size);
     bool m_captionsAsText = false;
+    // Pixels of an exported picture per pixel of its box: enough for 300 dpi on the painter's device.
+    double m_exportPictureFactor = 1.0;
     bool captionsMayReach(const Item &item, const QRect &area) const;
     QList<QRect> captionRects(const Item &item);
     // The links between each pair of elements, for their interface names; made when they are first shown.

@@ -974,6 +974,10 @@ Allow unprivileged ping for your group, e.g. “sudo sysctl -w net.ipv4.ping_gro
 <context>
     <name>velmora::PictureExportCommand</name>
     <message>
+        <source>Exportovat mapu</source>
+        <translation>Export map</translation>
+    </message>
+    <message>
         <source>Obrázek nelze uložit do souboru %1: mapa není zobrazena.</source>
         <translation>The picture cannot be saved to the file %1: the map is not shown.</translation>
     </message>
