@@ -5,6 +5,7 @@
 #include <QPointF>
 #include <QRect>
 #include <QSize>
+#include <QString>
 
 // Where the interface names of links sit on the map: plain arithmetic in pixels, shared by the canvas and tests.
 namespace velmora {
@@ -33,7 +34,16 @@ struct LinkLabelEnd
     QRect box;              // the element's 70 x 70 box in pixels
     QList<QRect> keepClear; // its captions: a label that would cover one moves further along the line
     QList<QSize> labels;    // the interface name at this end of each link between the pair, in link order
+    // Each label's own line, moved sideways from the centres (parallel links drawn apart); none when empty.
+    QList<QPointF> shifts;
+    // On a line steeper than 45 degrees a label centred across it would read as one more caption line under the
+    // picture: it sits beside its line instead, right of it (left of a line moved left), touching it.
+    bool besideSteepLines = false;
 };
+
+// Interface names in the short form of the device's own listings: GigabitEthernet1/0/1 is Gi1/0/1; names
+// without a known long prefix stay as they are.
+QString abbreviatedInterfaceName(const QString &name);
 
 // The labels of one end, in the order given: each centred on the line towards otherCentre, as near to this end
 // as it can be without covering the box, the captions or the labels placed before it. So the names of parallel

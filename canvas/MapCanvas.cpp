@@ -450,11 +450,13 @@ void MapCanvas::paintLinks(QPainter &painter, const Item &owner, const QRect &ar
             continue;
         const QPoint otherAt = shownPosition(m_items.at(*target));
         const QPoint to(ScreenX(m_view, otherAt.x() + 35), ScreenY(m_view, otherAt.y() + 35));
-        if (!reach.intersects(QRect(from, to).normalized().adjusted(0, 0, 1, 1)))
+        // Parallel links lie side by side, a few pixels apart.
+        const QPoint shift = linkShift(link).toPoint();
+        if (!reach.intersects(QRect(from + shift, to + shift).normalized().adjusted(0, 0, 1, 1)))
             continue;
         const LinkPen pen = linkPen(link.typ);
         painter.setPen(QPen(pen.colour, pen.width, pen.style));
-        painter.drawLine(from, to);
+        painter.drawLine(from + shift, to + shift);
     }
 }
 

@@ -162,11 +162,18 @@ private:
         bool measured = false;
         LabelExtent extents[2]; // the names at the first and at the second end
     };
-    void buildLinkPairs();
+    // Made when first needed, also by the tooltip of a line; they only mirror the tables.
+    void buildLinkPairs() const;
     void measureLinkPair(LinkPair &pair, const QFontMetrics &metrics) const;
     void paintInterfaceLabels(QPainter &painter, const QRect &area);
-    void paintInterfaceLabelsAt(QPainter &painter, const QRect &area, const Item &end, const Item &other,
-                                const QList<Link> &links, const LabelExtent &extent);
+    bool labelsMayReach(const Item &end, const Item &other, const LabelExtent &extent, const QRect &area) const;
+    void paintPairLabels(QPainter &painter, const QRect &area, const LinkPair &pair, const QFontMetrics &metrics);
+    // Parallel links are drawn apart: the spacing of their lines at this zoom, and how far one is moved.
+    static double parallelLinkSpacing(double zoom);
+    QPointF parallelLinkShift(const LinkPair &pair, int index) const;
+    // The shift of a link's line from the line between its ends' centres; none for a link of its own.
+    QPointF linkShift(const Link &link) const;
+    mutable QHash<qint64, QPair<int, int>> m_linkSlots; // by the link's row: its pair and its place among the pair's links
     QPoint linkCentre(const Item &item) const;
     std::optional<Link> linkAt(const QPoint &point) const;
     int m_captionLetterWidth = 0; // the widest letter and the line height of the caption font, while painting
@@ -191,8 +198,8 @@ private:
     QHash<QString, int> m_indexByName;
     QHash<int, int> m_indexById; // the first element with an ID, as the lookups see it
     QHash<int, QList<Link>> m_linksByOwner;
-    QList<LinkPair> m_linkPairs;
-    bool m_linkPairsDirty = true;
+    mutable QList<LinkPair> m_linkPairs;
+    mutable bool m_linkPairsDirty = true;
     struct PictureOverride
     {
         QString path;
