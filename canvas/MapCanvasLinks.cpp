@@ -45,7 +45,8 @@ void MapCanvas::buildLinkPairs() const
     for (int p = 0; p < m_linkPairs.size(); ++p) {
         LinkPair &pair = m_linkPairs[p];
         std::sort(pair.links.begin(), pair.links.end(), [](const Link &a, const Link &b) { return a.row < b.row; });
-        for (int i = 0; i < pair.links.size(); ++i)
+        // Only parallel links are moved; a single link's line needs no look-up.
+        for (int i = 0; pair.links.size() > 1 && i < pair.links.size(); ++i)
             m_linkSlots.insert(pair.links.at(i).row, {p, i});
     }
 }
@@ -54,6 +55,8 @@ QPointF MapCanvas::linkShift(const Link &link) const
 {
     if (m_linkPairsDirty)
         buildLinkPairs();
+    if (m_linkSlots.isEmpty())
+        return {};
     const auto slot = m_linkSlots.constFind(link.row);
     if (slot == m_linkSlots.cend())
         return {};
