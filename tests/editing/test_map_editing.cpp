@@ -1,3 +1,4 @@
+#include "canvas/DrawIoWriter.h"
 #include "canvas/ElementDialog.h"
 #include "canvas/ElementDialogMessage.h"
 #include "canvas/MapCanvas.h"
@@ -914,7 +915,7 @@ private Q_SLOTS:
         const QByteArray svg = readFile(typed + QStringLiteral(".svg"));
         QVERIFY(svg.contains("far-sw") && svg.contains("edge-r1"));
         exportAs(5);
-        QVERIFY(readFile(typed + QStringLiteral(".drawio")).contains("value=\"Te1/9\""));
+        QVERIFY(drawIoModelOf(readFile(typed + QStringLiteral(".drawio"))).contains("value=\"Te1/9\""));
         exportAs(6);
         QVERIFY(readFile(typed + QStringLiteral(".graphml")).contains(">Gi0/1<"));
         // A PDF asks for its page first.
