@@ -2,6 +2,7 @@
 
 #include "canvas/MapDiagramNames.h"
 #include "canvas/ViewGeometry.h"
+#include "canvas/XmlSafeText.h"
 
 #include <QSet>
 #include <QXmlStreamWriter>
@@ -39,7 +40,7 @@ void writeData(QXmlStreamWriter &xml, const char *key, const QString &value)
 {
     xml.writeStartElement(QStringLiteral("data"));
     xml.writeAttribute(QStringLiteral("key"), QString::fromLatin1(key));
-    xml.writeCharacters(value);
+    xml.writeCharacters(xmlSafeText(value));
     xml.writeEndElement();
 }
 

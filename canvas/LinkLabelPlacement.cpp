@@ -30,10 +30,45 @@ Interval overlapOnAxis(double origin, double direction, double obstacle, double 
 
 } // namespace
 
+double parallelLinkOffset(int index, int count, double spacing)
+{
+    return (index - (count - 1) / 2.0) * spacing;
+}
+
+QPointF linkNormal(const QPointF &a, const QPointF &b)
+{
+    const QPointF along = b - a;
+    const double length = std::hypot(along.x(), along.y());
+    return length > 0.0 ? QPointF(-along.y() / length, along.x() / length) : QPointF(0.0, 1.0);
+}
+
+QString abbreviatedInterfaceName(const QString &name)
+{
+    // Longest first, so TenGigabitEthernet is not read as Ten + GigabitEthernet.
+    static const std::pair<const char *, const char *> Prefixes[] = {
+        {"TwentyFiveGigabitEthernet", "Twe"}, {"HundredGigabitEthernet", "Hu"}, {"FortyGigabitEthernet", "Fo"},
+        {"TenGigabitEthernet", "Te"},         {"FiveGigabitEthernet", "Fi"},    {"TwoGigabitEthernet", "Tw"},
+        {"AppGigabitEthernet", "Ap"},         {"TwentyFiveGigE", "Twe"},        {"GigabitEthernet", "Gi"},
+        {"HundredGigE", "Hu"},                {"FastEthernet", "Fa"},           {"Port-channel", "Po"},
+        {"Ethernet", "Et"},                   {"Loopback", "Lo"},               {"Serial", "Se"},
+        {"Tunnel", "Tu"},                     {"Vlan", "Vl"},
+    };
+    for (const auto &[longForm, shortForm] : Prefixes) {
+        const QLatin1StringView prefix(longForm);
+        if (!name.startsWith(prefix, Qt::CaseInsensitive))
+            continue;
+        const QString rest = name.mid(prefix.size()).trimmed();
+        // Only a prefix followed by the port number: "Ethernets" or "Vlanx" are names of their own.
+        if (rest.isEmpty() || !rest.at(0).isDigit())
+            return name;
+        return QLatin1StringView(shortForm) + rest;
+    }
+    return name;
+}
+
 QList<QRect> linkLabelRects(const LinkLabelEnd &end, const QPoint &otherCentre)
 {
-    const QPointF origin = end.centre;
-    QPointF direction = QPointF(otherCentre) - origin;
+    QPointF direction = QPointF(otherCentre) - QPointF(end.centre);
     const double length = std::hypot(direction.x(), direction.y());
     // Two ends on one spot give no direction: the names go to the right.
     direction = length > 0.0 ? direction / length : QPointF(1.0, 0.0);
@@ -48,12 +83,22 @@ QList<QRect> linkLabelRects(const LinkLabelEnd &end, const QPoint &otherCentre)
     for (const QRect &caption : end.keepClear)
         obstacles.append({QRectF(caption), LinkLabelGap});
 
+    const bool steep = std::abs(direction.y()) > std::abs(direction.x());
     QList<QRect> placed;
     placed.reserve(end.labels.size());
     double s = 0.0;
-    for (const QSize &label : end.labels) {
+    for (qsizetype i = 0; i < end.labels.size(); ++i) {
+        const QSize &label = end.labels.at(i);
         const double halfWidth = label.width() / 2.0;
         const double halfHeight = label.height() / 2.0;
+        QPointF start = end.centre;
+        if (i < end.shifts.size())
+            start += end.shifts.at(i);
+        if (end.besideSteepLines && steep) {
+            const double side = i < end.shifts.size() && end.shifts.at(i).x() < 0 ? -1.0 : 1.0;
+            start.rx() += side * (halfWidth + 1);
+        }
+        const QPointF origin = start;
         // Every obstacle covers the label on one stretch of the line; the label jumps past each stretch it is in
         // until it is in none. Each jump only moves outwards, so this ends after at most one jump per obstacle.
         bool moved = true;

@@ -1,6 +1,7 @@
 #include "canvas/MapCanvas.h"
 #include "canvas/LinkLabelPlacement.h"
 
+#include "canvas/CaptionOccupancy.h"
 #include "canvas/ElementLinkSummary.h"
 #include "canvas/FreeSpots.h"
 #include "model/MapTables.h"
@@ -14,6 +15,8 @@
 #include <QTimer>
 #include <QToolTip>
 #include <QWheelEvent>
+
+#include <cmath>
 
 namespace velmora {
 
@@ -207,7 +210,7 @@ QFont MapCanvas::labelFont(const Element &element) const
 void MapCanvas::placeItems()
 {
     const int size = S70(m_view.zoom);
-    QPoint farEdge;
+    QRect bounds;
     for (Item &item : m_items) {
         const Element &element = item.element;
         const QPoint shown = shownPosition(item);
@@ -217,13 +220,48 @@ void MapCanvas::placeItems()
         const bool fitted = element.isText() && !item.labelSize.isEmpty();
         item.rect = QRect(topLeft, fitted ? item.labelSize : QSize(size, size));
         const QSize units = fitted ? item.labelSize / m_view.zoom : QSize(70, 70);
-        farEdge.rx() = qMax(farEdge.x(), element.x + units.width());
-        farEdge.ry() = qMax(farEdge.y(), element.y + units.height());
+        bounds |= QRect(QPoint(element.x, element.y), units);
     }
-    if (farEdge != m_farEdge) {
-        m_farEdge = farEdge;
-        Q_EMIT mapFarEdgeChanged();
+    if (bounds != m_boxBounds) {
+        m_boxBounds = bounds;
+        Q_EMIT mapBoundsChanged();
     }
+}
+
+QRect MapCanvas::mapExtent(double zoom)
+{
+    if (m_tablesDirty)
+        redrawMap();
+    const QFontMetrics metrics(font());
+    const double scale = captionTextScale(zoom);
+    const int lineHeight = int(std::ceil(metrics.height() * scale));
+    const int size = S70(zoom);
+    QRect extent;
+    for (Item &item : m_items) {
+        const Element &element = item.element;
+        const int left = int(element.x * zoom);
+        const int top = int(element.y * zoom);
+        const bool fitted = element.isText() && !item.labelSize.isEmpty();
+        extent |= QRect(left, top, fitted ? item.labelSize.width() : size, fitted ? item.labelSize.height() : size);
+        if (element.isText())
+            continue;
+        const bool hasHostname = m_view.showHostnames && !item.hostnameText.isEmpty();
+        const bool hasIp = m_view.showIPs && !element.ip.isEmpty();
+        if (hasHostname && item.hostnameWidth < 0)
+            item.hostnameWidth = metrics.horizontalAdvance(item.hostnameText);
+        if (hasIp && item.ipWidth < 0)
+            item.ipWidth = metrics.horizontalAdvance(element.ip);
+        const int hostnameWidth = hasHostname ? int(std::ceil(item.hostnameWidth * scale)) : 0;
+        const int ipWidth = hasIp ? int(std::ceil(item.ipWidth * scale)) : 0;
+        CaptionPlacement place;
+        if (!captionPlacement(element.nadpis, left, top, zoom, hostnameWidth, ipWidth, &place, scale))
+            continue;
+        if (hasHostname)
+            extent |= QRect(place.hostname, QSize(hostnameWidth, lineHeight));
+        if (hasIp)
+            extent |= QRect(place.ip, QSize(ipWidth, lineHeight));
+    }
+    return extent;
 }
 
 bool MapCanvas::hasItem(const QString &name) const
@@ -346,6 +384,7 @@ void MapCanvas::changeEvent(QEvent *event)
     QWidget::changeEvent(event);
     if (event->type() == QEvent::FontChange) {
         m_captionImages.clear();
+        m_smallCaptionImages.clear();
         m_labelImages.clear();
         m_captionBytes = 0;
         m_tablesDirty = true;
@@ -356,7 +395,7 @@ void MapCanvas::wheelEvent(QWheelEvent *event)
 {
     const int delta = event->angleDelta().y();
     if (delta != 0)
-        Q_EMIT wheelZoomRequested(delta > 0);
+        Q_EMIT wheelZoomRequested(delta > 0, event->position().toPoint());
     event->accept();
 }
 
@@ -370,6 +409,12 @@ void MapCanvas::paintMap(QPainter &painter, const QSize &size)
     const QFontMetrics metrics(font());
     m_captionLetterWidth = metrics.maxWidth();
     m_captionLineHeight = metrics.height();
+    m_captionScale = captionTextScale(m_view.zoom);
+    if (m_linkPairsDirty)
+        buildLinkPairs();
+    // Below 100 % the captions of neighbours run into each other: the first one painted keeps its place.
+    CaptionOccupancy occupancy;
+    m_occupancy = m_captionScale < 1.0 ? &occupancy : nullptr;
     for (int i = 0; i < m_items.size(); ++i) {
         const Item &item = m_items.at(i);
         if (m_indexById.value(item.element.id) == i)
@@ -377,6 +422,7 @@ void MapCanvas::paintMap(QPainter &painter, const QSize &size)
         if (captions && !item.element.isText())
             paintCaptions(painter, item, area);
     }
+    m_occupancy = nullptr;
     // The interface names lie above every line, so no other link crosses them. Below half size the names of
     // neighbouring elements cover each other and cannot be read, so they are left to the link's tooltip there.
     if (m_view.showInterfaces && m_view.zoom >= InterfaceNamesMinZoom)
@@ -404,17 +450,34 @@ void MapCanvas::paintLinks(QPainter &painter, const Item &owner, const QRect &ar
             continue;
         const QPoint otherAt = shownPosition(m_items.at(*target));
         const QPoint to(ScreenX(m_view, otherAt.x() + 35), ScreenY(m_view, otherAt.y() + 35));
-        if (!reach.intersects(QRect(from, to).normalized().adjusted(0, 0, 1, 1)))
+        // Parallel links lie side by side, a few pixels apart.
+        const QPoint shift = linkShift(link).toPoint();
+        if (!reach.intersects(QRect(from + shift, to + shift).normalized().adjusted(0, 0, 1, 1)))
             continue;
         const LinkPen pen = linkPen(link.typ);
         painter.setPen(QPen(pen.colour, pen.width, pen.style));
-        painter.drawLine(from, to);
+        painter.drawLine(from + shift, to + shift);
     }
+}
+
+QFont MapCanvas::captionFont() const
+{
+    QFont caption = font();
+    if (m_captionScale < 1.0) {
+        if (caption.pointSizeF() > 0)
+            caption.setPointSizeF(caption.pointSizeF() * m_captionScale);
+        else
+            caption.setPixelSize(qMax(1, int(std::lround(caption.pixelSize() * m_captionScale))));
+    }
+    return caption;
 }
 
 const QImage &MapCanvas::captionImage(const QString &text, int padding)
 {
-    QHash<QString, QImage> &cache = padding == 0 ? m_captionImages : m_labelImages;
+    const bool small = padding == 0 && m_captionScale < 1.0;
+    QHash<QString, QImage> &cache = small     ? m_smallCaptionImages[int(std::lround(m_captionScale * 100))]
+                                    : padding == 0 ? m_captionImages
+                                                   : m_labelImages;
     const auto found = cache.constFind(text);
     if (found != cache.constEnd())
         return *found;
@@ -424,13 +487,17 @@ const QImage &MapCanvas::captionImage(const QString &text, int padding)
     if (m_captionBytes > CaptionBudgetBytes) {
         m_captionImages.clear();
         m_labelImages.clear();
+        // The cache asked for stays, emptied, so the reference to it above holds.
+        for (auto &scaled : m_smallCaptionImages)
+            scaled.clear();
         m_captionBytes = 0;
     }
-    const QFontMetrics metrics(font());
+    const QFont textFont = small ? captionFont() : font();
+    const QFontMetrics metrics(textFont);
     QImage image(qMax(1, metrics.horizontalAdvance(text)) + 2 * padding, metrics.height(), QImage::Format_RGB32);
     image.fill(Qt::white);
     QPainter painter(&image);
-    painter.setFont(font());
+    painter.setFont(textFont);
     painter.setPen(Qt::black);
     painter.drawText(padding, metrics.ascent(), text);
     painter.end();
@@ -449,11 +516,13 @@ void MapCanvas::paintCaptions(QPainter &painter, const Item &item, const QRect &
     // A switched-off caption counts as an empty text when the other one is centred.
     CaptionPlacement place;
     if (!captionPlacement(item.element.nadpis, item.rect.left(), item.rect.top(), m_view.zoom, hostname.width(),
-                          ip.width(), &place))
+                          ip.width(), &place, m_captionScale))
         return;
-    if (!hostname.isNull() && QRect(place.hostname, hostname.size()).intersects(area))
+    const QRect hostnameRect(place.hostname, hostname.size());
+    const QRect ipRect(place.ip, ip.size());
+    if (!hostname.isNull() && hostnameRect.intersects(area) && (!m_occupancy || m_occupancy->take(hostnameRect)))
         paintCaption(painter, place.hostname, hostname, item.hostnameText);
-    if (!ip.isNull() && QRect(place.ip, ip.size()).intersects(area))
+    if (!ip.isNull() && ipRect.intersects(area) && (!m_occupancy || m_occupancy->take(ipRect)))
         paintCaption(painter, place.ip, ip, item.element.ip);
 }
 
@@ -502,6 +571,14 @@ void MapCanvas::paintItem(QPainter &painter, const Item &item)
     if (file.isEmpty())
         return; // an unknown kind shows nothing, yet stays selectable
     const bool selected = element.jmeno == m_selectedName;
+    if (m_exportPictureFactor > 1.0 && !selected) {
+        // A picture of the map for print or for zooming in keeps more pixels than the screen needs.
+        const QImage sharp = m_pictures.scaled(file, int(std::ceil(item.rect.width() * m_exportPictureFactor)));
+        if (!sharp.isNull()) {
+            painter.drawImage(item.rect, sharp);
+            return;
+        }
+    }
     const QImage picture =
         selected ? m_pictures.framed(file, item.rect.width()) : m_pictures.scaled(file, item.rect.width());
     if (picture.isNull()) {

@@ -35,8 +35,9 @@ public:
     QList<QRect> elementBoxes();
     // The right edge of the visible map area, in map units.
     int visibleRightEdge() const;
-    // The right and bottom edges of all elements' boxes, in map units.
-    QPoint mapFarEdge() const { return m_farEdge; }
+    // The pixels everything of the map covers at this zoom, captions included, with the map's origin at 0,0
+    // (unscrolled, without the palette); null for an empty map.
+    QRect mapExtent(double zoom);
 
     // Per-item access: items are named after their element's Jmeno.
     bool hasItem(const QString &name) const;
@@ -82,8 +83,10 @@ public:
     QPoint nudgePreview() const { return m_nudgePreview; }
 
 Q_SIGNALS:
-    void wheelZoomRequested(bool forward);
-    void mapFarEdgeChanged();
+    // The wheel turned with the mouse at point (canvas pixels).
+    void wheelZoomRequested(bool forward, const QPoint &point);
+    // The elements' boxes reach a new extent.
+    void mapBoundsChanged();
     void selectionCleared();
     // A drag of the element ended at dropPoint (canvas pixels), or at 0,0 when the drop was refused.
     void elementDropped(const QString &jmeno, const QPoint &dropPoint);
@@ -122,6 +125,8 @@ private:
         QString hostnameText; // the host-name caption as painted
         QString labelText;    // a text element's label as painted, and its size
         QSize labelSize;
+        int hostnameWidth = -1; // the caption widths at the default size, measured when first needed
+        int ipWidth = -1;
     };
 
     void readTables();
@@ -139,6 +144,8 @@ private:
                       int padding = 0) const;
     ViewState wholeMapView(QSize *size);
     bool m_captionsAsText = false;
+    // Pixels of an exported picture per pixel of its box: enough for 300 dpi on the painter's device.
+    double m_exportPictureFactor = 1.0;
     bool captionsMayReach(const Item &item, const QRect &area) const;
     QList<QRect> captionRects(const Item &item);
     // The links between each pair of elements, for their interface names; made when they are first shown.
@@ -155,11 +162,18 @@ private:
         bool measured = false;
         LabelExtent extents[2]; // the names at the first and at the second end
     };
-    void buildLinkPairs();
+    // Made when first needed, also by the tooltip of a line; they only mirror the tables.
+    void buildLinkPairs() const;
     void measureLinkPair(LinkPair &pair, const QFontMetrics &metrics) const;
     void paintInterfaceLabels(QPainter &painter, const QRect &area);
-    void paintInterfaceLabelsAt(QPainter &painter, const QRect &area, const Item &end, const Item &other,
-                                const QList<Link> &links, const LabelExtent &extent);
+    bool labelsMayReach(const Item &end, const Item &other, const LabelExtent &extent, const QRect &area) const;
+    void paintPairLabels(QPainter &painter, const QRect &area, const LinkPair &pair, const QFontMetrics &metrics);
+    // Parallel links are drawn apart: the spacing of their lines at this zoom, and how far one is moved.
+    static double parallelLinkSpacing(double zoom);
+    QPointF parallelLinkShift(const LinkPair &pair, int index) const;
+    // The shift of a link's line from the line between its ends' centres; none for a link of its own.
+    QPointF linkShift(const Link &link) const;
+    mutable QHash<qint64, QPair<int, int>> m_linkSlots; // by the link's row: its pair and its place among the pair's links
     QPoint linkCentre(const Item &item) const;
     std::optional<Link> linkAt(const QPoint &point) const;
     int m_captionLetterWidth = 0; // the widest letter and the line height of the caption font, while painting
@@ -184,8 +198,8 @@ private:
     QHash<QString, int> m_indexByName;
     QHash<int, int> m_indexById; // the first element with an ID, as the lookups see it
     QHash<int, QList<Link>> m_linksByOwner;
-    QList<LinkPair> m_linkPairs;
-    bool m_linkPairsDirty = true;
+    mutable QList<LinkPair> m_linkPairs;
+    mutable bool m_linkPairsDirty = true;
     struct PictureOverride
     {
         QString path;
@@ -205,7 +219,12 @@ private:
     std::optional<QPoint> m_surfacePress; // a press on the empty canvas, waiting for its release
     Qt::MouseButton m_surfaceButton = Qt::NoButton;
     ArrowCounts m_arrowCounts;
-    QPoint m_farEdge;
+    QRect m_boxBounds; // map units
+    // Captions are painted smaller at small zoom, and those that would cover one already painted are left out.
+    QFont captionFont() const;
+    double m_captionScale = 1.0;
+    QHash<int, QHash<QString, QImage>> m_smallCaptionImages; // by the scale in percent
+    class CaptionOccupancy *m_occupancy = nullptr; // while painting below 100 %
     bool m_tablesDirty = true;
     bool m_changePatched = false; // the next MapTables::changed was one record already followed
     bool m_writingTables = false;

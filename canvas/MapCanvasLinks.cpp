@@ -16,7 +16,7 @@ QPoint MapCanvas::linkCentre(const Item &item) const
     return {ScreenX(m_view, at.x() + 35), ScreenY(m_view, at.y() + 35)};
 }
 
-void MapCanvas::buildLinkPairs()
+void MapCanvas::buildLinkPairs() const
 {
     m_linkPairsDirty = false;
     m_linkPairs.clear();
@@ -41,8 +41,26 @@ void MapCanvas::buildLinkPairs()
             m_linkPairs[*found].links.append(link);
         }
     }
-    for (LinkPair &pair : m_linkPairs)
+    m_linkSlots.clear();
+    for (int p = 0; p < m_linkPairs.size(); ++p) {
+        LinkPair &pair = m_linkPairs[p];
         std::sort(pair.links.begin(), pair.links.end(), [](const Link &a, const Link &b) { return a.row < b.row; });
+        // Only parallel links are moved; a single link's line needs no look-up.
+        for (int i = 0; pair.links.size() > 1 && i < pair.links.size(); ++i)
+            m_linkSlots.insert(pair.links.at(i).row, {p, i});
+    }
+}
+
+QPointF MapCanvas::linkShift(const Link &link) const
+{
+    if (m_linkPairsDirty)
+        buildLinkPairs();
+    if (m_linkSlots.isEmpty())
+        return {};
+    const auto slot = m_linkSlots.constFind(link.row);
+    if (slot == m_linkSlots.cend())
+        return {};
+    return parallelLinkShift(m_linkPairs.at(slot->first), slot->second);
 }
 
 QList<QRect> MapCanvas::captionRects(const Item &item)
@@ -55,7 +73,7 @@ QList<QRect> MapCanvas::captionRects(const Item &item)
     const QSize ip = hasIp ? captionImage(item.element.ip).size() : QSize(0, 0);
     CaptionPlacement place;
     if (!captionPlacement(item.element.nadpis, item.rect.left(), item.rect.top(), m_view.zoom, hostname.width(),
-                          ip.width(), &place))
+                          ip.width(), &place, m_captionScale))
         return {};
     QList<QRect> rects;
     if (hasHostname)
@@ -75,8 +93,9 @@ void MapCanvas::paintInterfaceLabels(QPainter &painter, const QRect &area)
             measureLinkPair(pair, metrics);
         const Item &first = m_items.at(pair.first);
         const Item &second = m_items.at(pair.second);
-        paintInterfaceLabelsAt(painter, area, first, second, pair.links, pair.extents[0]);
-        paintInterfaceLabelsAt(painter, area, second, first, pair.links, pair.extents[1]);
+        if (labelsMayReach(first, second, pair.extents[0], area) ||
+            labelsMayReach(second, first, pair.extents[1], area))
+            paintPairLabels(painter, area, pair, metrics);
     }
 }
 
@@ -98,52 +117,122 @@ void MapCanvas::measureLinkPair(LinkPair &pair, const QFontMetrics &metrics) con
     }
 }
 
-void MapCanvas::paintInterfaceLabelsAt(QPainter &painter, const QRect &area, const Item &end, const Item &other,
-                                       const QList<Link> &links, const LabelExtent &extent)
+bool MapCanvas::labelsMayReach(const Item &end, const Item &other, const LabelExtent &extent,
+                               const QRect &area) const
 {
     if (extent.widest == 0)
-        return;
+        return false;
     const QPoint centre = linkCentre(end);
     const QPoint otherCentre = linkCentre(other);
-    const int size = S70(m_view.zoom);
     // The labels lie on the line out of the box, no farther than past the box, both captions and every label
     // before them: an end whose stretch of line stays off the area has none to paint there, and none are rendered.
     const qsizetype captionLetters = qMax(end.hostnameText.size(), end.element.ip.size());
-    const double reach = double(size) + 2.0 * (double(captionLetters) * m_captionLetterWidth + m_captionLineHeight) +
+    const double reach = double(S70(m_view.zoom)) +
+                         2.0 * (double(captionLetters) * m_captionLetterWidth + m_captionLineHeight) +
                          4 * LinkLabelGap + extent.total;
     const QPointF along = QPointF(otherCentre - centre);
     const double length = std::hypot(along.x(), along.y());
     const QPointF tip = QPointF(centre) + (length > 0.0 ? along / length : QPointF(1.0, 0.0)) * reach;
-    const double halfWidth = extent.widest / 2.0 + 1.0;
-    const double halfHeight = m_captionLineHeight / 2.0 + 1.0;
-    if (!QRectF(QPointF(centre), tip)
-             .normalized()
-             .adjusted(-halfWidth, -halfHeight, halfWidth, halfHeight)
-             .intersects(QRectF(area)))
-        return;
+    // Beside a steep line a label reaches its own width sideways, and parallel lines lie a little apart.
+    const double halfWidth = extent.widest + 1.0 + parallelLinkSpacing(m_view.zoom) * 4;
+    const double halfHeight = m_captionLineHeight / 2.0 + 1.0 + parallelLinkSpacing(m_view.zoom) * 4;
+    return QRectF(QPointF(centre), tip)
+        .normalized()
+        .adjusted(-halfWidth, -halfHeight, halfWidth, halfHeight)
+        .intersects(QRectF(area));
+}
 
-    const QPoint at = shownPosition(end);
-    LinkLabelEnd place;
-    place.centre = centre;
-    place.box = QRect(ScreenX(m_view, at.x()), ScreenY(m_view, at.y()), size, size);
-    place.keepClear = captionRects(end);
-    QList<QImage> images;
-    QStringList names;
-    images.reserve(links.size());
-    names.reserve(links.size());
-    place.labels.reserve(links.size());
-    for (const Link &link : links) {
-        const QString &name = link.id == end.element.id ? link.intloc : link.intrem;
-        if (name.isEmpty())
-            continue;
-        images.append(captionImage(name, LinkLabelPadding));
-        names.append(name);
-        place.labels.append(images.last().size());
+double MapCanvas::parallelLinkSpacing(double zoom)
+{
+    return qMax(5.0, ParallelLinkSpacing * zoom);
+}
+
+QPointF MapCanvas::parallelLinkShift(const LinkPair &pair, int index) const
+{
+    if (pair.links.size() < 2)
+        return {};
+    const QPointF normal = linkNormal(linkCentre(m_items.at(pair.first)), linkCentre(m_items.at(pair.second)));
+    return normal * parallelLinkOffset(index, int(pair.links.size()), parallelLinkSpacing(m_view.zoom));
+}
+
+void MapCanvas::paintPairLabels(QPainter &painter, const QRect &area, const LinkPair &pair,
+                                const QFontMetrics &metrics)
+{
+    const Item *items[2] = {&m_items.at(pair.first), &m_items.at(pair.second)};
+    const QPoint centres[2] = {linkCentre(*items[0]), linkCentre(*items[1])};
+    LinkLabelEnd places[2];
+    QStringList names[2];
+    const int size = S70(m_view.zoom);
+    for (int end = 0; end < 2; ++end) {
+        const Item &item = *items[end];
+        const QPoint at = shownPosition(item);
+        places[end].centre = centres[end];
+        places[end].box = QRect(ScreenX(m_view, at.x()), ScreenY(m_view, at.y()), size, size);
+        places[end].keepClear = captionRects(item);
+        places[end].besideSteepLines = true;
+        for (int i = 0; i < pair.links.size(); ++i) {
+            const Link &link = pair.links.at(i);
+            const QString &name = link.id == item.element.id ? link.intloc : link.intrem;
+            if (name.isEmpty())
+                continue;
+            names[end].append(name);
+            places[end].shifts.append(parallelLinkShift(pair, i));
+        }
     }
-    const QList<QRect> rects = linkLabelRects(place, otherCentre);
-    for (qsizetype i = 0; i < rects.size(); ++i) {
-        if (rects.at(i).intersects(area))
-            paintCaption(painter, rects.at(i).topLeft(), images.at(i), names.at(i), LinkLabelPadding);
+    // The names of the two ends must not run into each other, nor into the other end's picture and captions: the
+    // full names if they fit, else their short forms, else as much of those as fits. The full names are in the
+    // line's tooltip.
+    const auto conflict = [&](const QList<QRect> (&rects)[2]) {
+        for (int end = 0; end < 2; ++end) {
+            QList<QRect> others = rects[1 - end];
+            others.append(places[1 - end].box);
+            others.append(places[1 - end].keepClear);
+            for (const QRect &rect : rects[end]) {
+                for (const QRect &other : std::as_const(others)) {
+                    if (rect.adjusted(-1, -1, 1, 1).intersects(other))
+                        return true;
+                }
+            }
+        }
+        return false;
+    };
+    QStringList shown[2] = {names[0], names[1]};
+    QList<QRect> rects[2];
+    int widest = 0;
+    bool fits = false;
+    for (int stage = 0; stage < 5 && !fits; ++stage) {
+        for (int end = 0; end < 2; ++end) {
+            if (stage == 1) {
+                for (QString &name : shown[end])
+                    name = abbreviatedInterfaceName(name);
+            } else if (stage > 1) {
+                // Each step keeps about two thirds of the widest name, down to a few letters.
+                const int width = int(widest * std::pow(0.66, stage - 1));
+                for (qsizetype i = 0; i < shown[end].size(); ++i)
+                    shown[end][i] = metrics.elidedText(abbreviatedInterfaceName(names[end].at(i)), Qt::ElideRight,
+                                                       width);
+            }
+            places[end].labels.clear();
+            for (const QString &name : std::as_const(shown[end])) {
+                const int width = qMax(1, metrics.horizontalAdvance(name));
+                if (stage == 1)
+                    widest = qMax(widest, width);
+                places[end].labels.append(QSize(width + 2 * LinkLabelPadding, metrics.height()));
+            }
+            rects[end] = linkLabelRects(places[end], centres[1 - end]);
+        }
+        fits = !conflict(rects);
+    }
+    if (!fits)
+        return;
+    for (int end = 0; end < 2; ++end) {
+        for (qsizetype i = 0; i < rects[end].size(); ++i) {
+            if (!rects[end].at(i).intersects(area))
+                continue;
+            const QString &name = shown[end].at(i);
+            paintCaption(painter, rects[end].at(i).topLeft(), captionImage(name, LinkLabelPadding), name,
+                         LinkLabelPadding);
+        }
     }
 }
 
@@ -163,10 +252,12 @@ std::optional<Link> MapCanvas::linkAt(const QPoint &point) const
             const auto to = m_indexById.constFind(link.idCile);
             if (to == m_indexById.cend())
                 continue;
-            const QPoint b = linkCentre(m_items.at(*to));
-            if (!QRect(a, b).normalized().adjusted(-reach, -reach, reach, reach).contains(point))
+            const QPointF shift = linkShift(link);
+            const QPointF from = QPointF(a) + shift;
+            const QPointF b = QPointF(linkCentre(m_items.at(*to))) + shift;
+            if (!QRectF(from, b).normalized().adjusted(-reach, -reach, reach, reach).contains(point))
                 continue;
-            const double distance = distanceToSegment(point, a, b);
+            const double distance = distanceToSegment(point, from, b);
             if (distance > LinkHoverReach)
                 continue;
             // Links on one line are equally near: the one first in the table stands for them.

@@ -1,5 +1,6 @@
 #include "canvas/MapCanvas.h"
 
+#include <QPaintDevice>
 #include <QPainter>
 #include <QSignalBlocker>
 
@@ -12,6 +13,8 @@ namespace {
 
 // Room left free around everything painted, also for the interface names at the ends of the links.
 constexpr int WholeMapMargin = 20;
+// The resolution of the element pictures in a picture of the whole map, on paper or zoomed in.
+constexpr double ExportPictureDpi = 300.0;
 
 // How many scroll steps of 70 pixels (at 100 %) move an edge at least margin pixels inside the picture.
 int stepsToShift(int edge)
@@ -85,9 +88,13 @@ void MapCanvas::paintWholeMap(QPainter &painter)
     const QString selected = std::exchange(m_selectedName, QString());
     const QPoint nudge = std::exchange(m_nudgePreview, QPoint());
     m_captionsAsText = true;
+    const QTransform toDevice = painter.deviceTransform();
+    const int dpi = painter.device() ? qMax(1, painter.device()->logicalDpiX()) : 96;
+    m_exportPictureFactor = qMax(1.0, std::hypot(toDevice.m11(), toDevice.m12()) * ExportPictureDpi / dpi);
     placeItems();
     paintMap(painter, size);
     m_captionsAsText = false;
+    m_exportPictureFactor = 1.0;
     m_view = shown;
     m_selectedName = selected;
     m_nudgePreview = nudge;

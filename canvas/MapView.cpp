@@ -29,18 +29,21 @@ MapView::MapView(MapTables *tables, UndoJournal *journal, const QString &program
         bar->setSingleStep(1);
     }
 
+    // A bar moved by hand goes by whole steps.
     connect(m_scrollBar1, &QScrollBar::valueChanged, this, [this](int position) {
         ViewState view = m_canvas->view();
         view.scrollX = position;
+        view.shiftX = 0;
         setViewState(view);
     });
     connect(m_scrollBar2, &QScrollBar::valueChanged, this, [this](int position) {
         ViewState view = m_canvas->view();
         view.scrollY = position;
+        view.shiftY = 0;
         setViewState(view);
     });
     connect(m_canvas, &MapCanvas::wheelZoomRequested, this, &MapView::wheelZoom);
-    connect(m_canvas, &MapCanvas::mapFarEdgeChanged, this, &MapView::updateScrollRange);
+    connect(m_canvas, &MapCanvas::mapBoundsChanged, this, &MapView::updateScrollRange);
     new WindowInputPreview(this, m_canvas);
     connect(m_palette, &PaletteStrip::elementRequested, this, [this](int kind) { placeElement(kind); });
     connect(m_palette, &PaletteStrip::groupChosen, m_canvas, [this] { m_canvas->setFocus(Qt::OtherFocusReason); });
@@ -81,19 +84,22 @@ void MapView::resetView()
     ViewState view = m_canvas->view();
     view.zoom = 1.0;
     view.scrollX = view.scrollY = 0;
+    view.shiftX = view.shiftY = 0;
     m_canvas->setView(view);
-    {
-        // The bars follow the view silently: their change handlers would otherwise write back an old position
-        // that the new range merely clamped.
-        const QSignalBlocker blockX(m_scrollBar1);
-        const QSignalBlocker blockY(m_scrollBar2);
-        updateScrollRange();
-        m_scrollBar1->setValue(0);
-        m_scrollBar2->setValue(0);
-    }
     m_zoomStatusText = velmora::zoomCommandStatusText(view.zoom);
     Q_EMIT zoomStatusChanged(m_zoomStatusText);
-    redrawMap();
+    showMapStart();
+}
+
+void MapView::showMapStart()
+{
+    // The map's origin at the top-left of the visible map, unless captions reach out left of or above it: those
+    // are brought out from under the palette strip and the top edge.
+    constexpr int Margin = 10;
+    const QRect extent = m_canvas->mapExtent(view().zoom);
+    const double offsetX = extent.isNull() || extent.left() >= 0 ? 0.0 : extent.left() - Margin;
+    const double offsetY = extent.isNull() || extent.top() >= 0 ? 0.0 : extent.top() - Margin;
+    scrollToOffset(offsetX, offsetY);
 }
 
 void MapView::setZoom(double zoom)
@@ -161,9 +167,91 @@ void MapView::zoomOut()
     applyZoomStep(applyZoomCommand(view().zoom, ZoomCommand::ZoomOut));
 }
 
-void MapView::wheelZoom(bool forward)
+void MapView::wheelZoom(bool forward, const QPoint &point)
 {
-    applyZoomStep(applyZoomCommand(view().zoom, forward ? ZoomCommand::WheelForward : ZoomCommand::WheelBack));
+    const ViewState before = view();
+    const ZoomStep step =
+        applyZoomCommand(before.zoom, forward ? ZoomCommand::WheelForward : ZoomCommand::WheelBack);
+    if (!step.redraw) {
+        applyZoomStep(step);
+        return;
+    }
+    // The map point under the mouse, in unscaled units, is put back under the mouse at the new zoom.
+    const QPointF inMap(point.x() - before.paletteWidth(), point.y());
+    const double mapX = (inMap.x() + OX(before)) / before.zoom;
+    const double mapY = (inMap.y() + OY(before)) / before.zoom;
+    ViewState after = before;
+    after.zoom = step.zoom;
+    m_canvas->setView(after);
+    m_zoomStatusText = step.statusText;
+    Q_EMIT zoomStatusChanged(m_zoomStatusText);
+    scrollToOffset(mapX * step.zoom - inMap.x(), mapY * step.zoom - inMap.y());
+}
+
+void MapView::fitToWindow()
+{
+    const QSize visible = visibleMapSize();
+    QRect extent = m_canvas->mapExtent(1.0);
+    if (extent.isNull() || visible.isEmpty())
+        return;
+    // Captions keep much of their size while the pictures shrink, so the zoom that fits the map at 100 % is
+    // tried and lowered until the map at that zoom fits too.
+    double zoom = fitZoom(extent.size(), visible);
+    for (int tries = 0; tries < 50; ++tries) {
+        extent = m_canvas->mapExtent(zoom);
+        if (zoom <= MinZoom || (extent.width() <= visible.width() && extent.height() <= visible.height()))
+            break;
+        const double smaller = fitZoom(extent.size(), visible) * zoom;
+        zoom = qMax(MinZoom, qMin(zoom - 0.01, std::floor(smaller * 100) / 100));
+    }
+    ViewState view = m_canvas->view();
+    view.zoom = zoom;
+    m_canvas->setView(view);
+    m_zoomStatusText = velmora::zoomCommandStatusText(zoom);
+    Q_EMIT zoomStatusChanged(m_zoomStatusText);
+    const QPointF middle = QRectF(extent).center();
+    scrollToOffset(middle.x() - visible.width() / 2.0, middle.y() - visible.height() / 2.0);
+}
+
+void MapView::centreOn(const QString &jmeno)
+{
+    const std::optional<Element> element = m_canvas->itemElement(jmeno);
+    if (!element)
+        return;
+    const QSize visible = visibleMapSize();
+    const double zoom = view().zoom;
+    const QSizeF box = QSizeF(m_canvas->itemRect(jmeno).size());
+    const double middleX = element->x * zoom + box.width() / 2.0;
+    const double middleY = element->y * zoom + box.height() / 2.0;
+    scrollToOffset(middleX - visible.width() / 2.0, middleY - visible.height() / 2.0);
+}
+
+QSize MapView::visibleMapSize() const
+{
+    return {qMax(0, m_canvas->width() - view().paletteWidth()), m_canvas->height()};
+}
+
+void MapView::scrollToOffset(double offsetX, double offsetY)
+{
+    ViewState view = m_canvas->view();
+    {
+        // The bars follow the view silently: their change handlers would otherwise write back an old position
+        // that the new range merely clamped, or snap the shift away.
+        const QSignalBlocker blockX(m_scrollBar1);
+        const QSignalBlocker blockY(m_scrollBar2);
+        updateScrollRange();
+        const ScrollPosition x =
+            scrollPositionFor(view.zoom, offsetX, {m_scrollBar1->minimum(), m_scrollBar1->maximum()});
+        const ScrollPosition y =
+            scrollPositionFor(view.zoom, offsetY, {m_scrollBar2->minimum(), m_scrollBar2->maximum()});
+        m_scrollBar1->setValue(x.steps);
+        m_scrollBar2->setValue(y.steps);
+        view.scrollX = x.steps;
+        view.shiftX = x.shift;
+        view.scrollY = y.steps;
+        view.shiftY = y.shift;
+    }
+    setViewState(view);
 }
 
 void MapView::applyZoomStep(const ZoomStep &step)
@@ -181,12 +269,20 @@ void MapView::applyZoomStep(const ZoomStep &step)
 
 void MapView::updateScrollRange()
 {
-    // The usual range at least, and as far as the map reaches: the last element can always be shown.
-    const QPoint farEdge = m_canvas->mapFarEdge();
+    // The map and half a window around it: every part of it, and of the unscrolled view, can be brought to the
+    // middle, and no further.
     const double zoom = view().zoom;
-    // A position above the new maximum is pulled down by the bar itself, and its change handler follows.
-    m_scrollBar1->setMaximum(scrollMaximumToReach(zoom, farEdge.x(), m_canvas->width() - view().paletteWidth()));
-    m_scrollBar2->setMaximum(scrollMaximumToReach(zoom, farEdge.y(), m_canvas->height()));
+    const QRect extent = m_canvas->mapExtent(zoom);
+    const QSize visible = visibleMapSize();
+    // An empty map scrolls on from the unscrolled view only, by half a window.
+    const QRect map = extent.isNull() ? QRect() : extent.adjusted(0, 0, 1, 1);
+    ScrollRange x = scrollRangeFor(zoom, map.left(), map.right(), visible.width());
+    ScrollRange y = scrollRangeFor(zoom, map.top(), map.bottom(), visible.height());
+    if (extent.isNull())
+        x.minimum = y.minimum = 0;
+    // A position outside the new range is pulled in by the bar itself, and its change handler follows.
+    m_scrollBar1->setRange(x.minimum, x.maximum);
+    m_scrollBar2->setRange(y.minimum, y.maximum);
 }
 
 QString MapView::placeElement(int kind)

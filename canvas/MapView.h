@@ -35,6 +35,9 @@ public:
 
     // "Nový" and "Otevřít": 100 % and no scrolling.
     void resetView();
+    // A map just shown: scrolled to its start, with captions that reach out left of or above the map's origin
+    // brought into view.
+    void showMapStart();
     // Start-up: the zoom read from the settings, and the view switches.
     void setZoom(double zoom);
     void setShowRaster(bool on);
@@ -47,7 +50,13 @@ public:
     // "Zoom +", "Zoom -" and the mouse wheel.
     void zoomIn();
     void zoomOut();
-    void wheelZoom(bool forward);
+    // The wheel zooms about the point under the mouse (canvas pixels): what lies there stays there.
+    void wheelZoom(bool forward, const QPoint &point);
+    // "Přizpůsobit oknu": the zoom and scroll position that show the whole map in the window, within the zoom
+    // limits.
+    void fitToWindow();
+    // Scrolls so that the element's picture lies in the middle of the visible map, as far as the range allows.
+    void centreOn(const QString &jmeno);
 
     // A palette click: a new element of this kind (KindText for a text) near the top-left of the visible map.
     // Returns the new element's name, "" when nothing was added (mapFull() when no ID is left).
@@ -81,6 +90,9 @@ protected:
 private:
     void applyZoomStep(const ZoomStep &step);
     void updateScrollRange();
+    // Scrolls by these offsets in pixels (see scrollOffset()) as nearly as the bars' range allows, and redraws.
+    void scrollToOffset(double offsetX, double offsetY);
+    QSize visibleMapSize() const;
     void layoutChildren();
     void setViewState(const ViewState &view);
     // False when the element is already there or cannot be moved.

@@ -23,6 +23,7 @@ void PictureExportCommand::start()
 {
     auto *dialog = new QFileDialog(m_window);
     dialog->setObjectName(QStringLiteral("pictureExportDialog"));
+    dialog->setWindowTitle(tr("Exportovat mapu"));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     dialog->setFileMode(QFileDialog::AnyFile);

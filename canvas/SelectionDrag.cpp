@@ -19,10 +19,10 @@ std::optional<QPoint> dropPosition(const ViewState &view, const QPoint &dropPoin
     if (dropPoint.x() == 0 || dropPoint.y() == 0)
         return std::nullopt;
     const double zoom = view.zoom;
-    int x = int((int(view.scrollX * 70 / zoom) + dropPoint.x() - 35 * zoom) / zoom);
+    int x = int((OX(view) + dropPoint.x() - 35 * zoom) / zoom);
     if (view.paletteShown)
         x -= int(PaletteWidth / zoom);
-    const int y = int((int(view.scrollY * 70 / zoom) + dropPoint.y() - 35 * zoom) / zoom);
+    const int y = int((OY(view) + dropPoint.y() - 35 * zoom) / zoom);
     return QPoint(qMax(0, x), qMax(0, y));
 }
 

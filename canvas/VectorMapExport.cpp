@@ -3,13 +3,20 @@
 #include "model/FileErrorReason.h"
 #include "model/SaveFileCommit.h"
 
+#include "canvas/XmlSafeText.h"
+
+#include <QBuffer>
 #include <QCoreApplication>
+#include <QHash>
+#include <QRegularExpression>
 #include <QFileInfo>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QSaveFile>
 #include <QSvgGenerator>
+
+using namespace Qt::StringLiterals;
 
 namespace velmora {
 
@@ -48,27 +55,67 @@ QString paintFailure()
 
 bool writeSvgMap(const QString &path, const QSize &mapSize, int dpi, const MapPaint &paint, QString *error)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return fail(file, path, QString(), error);
+    QByteArray document;
     {
+        QBuffer buffer(&document);
+        buffer.open(QIODevice::WriteOnly);
         QSvgGenerator generator;
-        generator.setOutputDevice(&file);
+        generator.setOutputDevice(&buffer);
         generator.setResolution(dpi);
         generator.setSize(mapSize);
         generator.setViewBox(QRect(QPoint(0, 0), mapSize));
-        generator.setTitle(QFileInfo(path).completeBaseName());
+        generator.setTitle(xmlSafeText(QFileInfo(path).completeBaseName()));
         generator.setDescription(QStringLiteral("Velmora2"));
         QPainter painter;
-        if (!painter.begin(&generator))
-            return fail(file, path, paintFailure(), error);
-        paint(painter);
-        if (!painter.end())
-            return fail(file, path, paintFailure(), error);
+        if (!painter.begin(&generator) || (paint(painter), !painter.end())) {
+            if (error)
+                *error = exportFailure(path, paintFailure());
+            return false;
+        }
     }
-    if (file.error() != QFileDevice::NoError)
-        return fail(file, path, QString(), error);
-    return commit(file, path, error);
+    return writeExportBytes(path, xmlSafeDocument(svgWithSharedPictures(document)), error);
+}
+
+QByteArray svgWithSharedPictures(const QByteArray &document)
+{
+    // Every picture is written as an image of its own with its PNG inline; the same picture at the same size is
+    // kept once among the definitions and each place uses it from there.
+    static const QRegularExpression image(
+        QStringLiteral(R"re(<image x="([^"]*)" y="([^"]*)" width="([^"]*)" height="([^"]*)" ([^>]*?))re"
+                       R"re(xlink:href="(data:image/[a-z]+;base64,[^"]*)" */>)re"));
+    const QString text = QString::fromUtf8(document);
+    QHash<QString, QString> idOf; // size and data -> id
+    QString definitions;
+    QString out;
+    out.reserve(text.size() / 4);
+    qsizetype last = 0;
+    for (auto it = image.globalMatch(text); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        // The size and the other attributes (aspect, rendering) belong to the shared picture.
+        const QString look = u"width=\""_s + match.captured(3) + u"\" height=\""_s + match.captured(4) + u"\" "_s +
+                             match.captured(5);
+        const QString key = look + match.captured(6);
+        auto found = idOf.constFind(key);
+        if (found == idOf.cend()) {
+            found = idOf.insert(key, u"picture"_s + QString::number(idOf.size()));
+            definitions += u"<image id=\""_s + *found + u"\" "_s + look + u"xlink:href=\""_s + match.captured(6) +
+                           u"\"/>\n"_s;
+        }
+        out += QStringView(text).mid(last, match.capturedStart() - last);
+        out += u"<use xlink:href=\"#"_s + *found + u"\" x=\""_s + match.captured(1) + u"\" y=\""_s +
+               match.captured(2) + u"\"/>"_s;
+        last = match.capturedEnd();
+    }
+    if (idOf.isEmpty())
+        return document;
+    out += QStringView(text).mid(last);
+    // The definitions go right after the opening tag of the document.
+    const qsizetype svgStart = out.indexOf(u"<svg"_s);
+    const qsizetype openEnd = svgStart < 0 ? -1 : out.indexOf(u'>', svgStart);
+    if (openEnd < 0)
+        return document;
+    out.insert(openEnd + 1, u"\n<defs>\n"_s + definitions + u"</defs>"_s);
+    return out.toUtf8();
 }
 
 bool writePdfMap(const QString &path, const QSize &mapSize, int dpi, PdfPageSize page, const MapPaint &paint,
@@ -97,6 +144,8 @@ bool writePdfMap(const QString &path, const QSize &mapSize, int dpi, PdfPageSize
         painter.translate((area.width() - scaled.width()) / 2, (area.height() - scaled.height()) / 2);
         painter.scale(scale, scale);
         painter.setClipRect(QRect(QPoint(0, 0), mapSize));
+        // Pictures go in as they are, not as JPEG.
+        painter.setRenderHint(QPainter::LosslessImageRendering);
         paint(painter);
         if (!painter.end())
             return fail(file, path, paintFailure(), error);

@@ -19,6 +19,10 @@ enum class PdfPageSize { A4, A3 };
 // False with a message naming the file on failure; an existing file is replaced only by a whole document.
 bool writeSvgMap(const QString &path, const QSize &mapSize, int dpi, const MapPaint &paint, QString *error = nullptr);
 
+// An SVG document as the SVG generator writes it, with each picture that appears several times at one size kept
+// once in its definitions and used from there.
+QByteArray svgWithSharedPictures(const QByteArray &document);
+
 // Writes the map as a one-page PDF, landscape, the whole map scaled to fit the page's printable area and centred.
 bool writePdfMap(const QString &path, const QSize &mapSize, int dpi, PdfPageSize page, const MapPaint &paint,
                  QString *error = nullptr);

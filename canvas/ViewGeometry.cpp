@@ -2,6 +2,7 @@
 
 #include <QLocale>
 
+#include <algorithm>
 #include <cmath>
 
 namespace velmora {
@@ -23,12 +24,12 @@ double addStep(double zoom, long double step)
 
 int ScreenX(const ViewState &view, int x)
 {
-    return trunc(x * view.zoom - view.scrollX * 70 / view.zoom + view.paletteWidth());
+    return trunc(x * view.zoom - view.scrollX * 70 / view.zoom - view.shiftX + view.paletteWidth());
 }
 
 int ScreenY(const ViewState &view, int y)
 {
-    return trunc(y * view.zoom - view.scrollY * 70 / view.zoom);
+    return trunc(y * view.zoom - view.scrollY * 70 / view.zoom - view.shiftY);
 }
 
 int S70(double zoom)
@@ -43,12 +44,12 @@ int S35(double zoom)
 
 int OX(const ViewState &view)
 {
-    return trunc(70 * view.scrollX / view.zoom);
+    return trunc(70 * view.scrollX / view.zoom) + view.shiftX;
 }
 
 int OY(const ViewState &view)
 {
-    return trunc(70 * view.scrollY / view.zoom);
+    return trunc(70 * view.scrollY / view.zoom) + view.shiftY;
 }
 
 bool isElementVisible(const ViewState &view, int x, int y)
@@ -57,23 +58,25 @@ bool isElementVisible(const ViewState &view, int x, int y)
 }
 
 bool captionPlacement(int nadpis, int left, int top, double zoom, int hostnameWidth, int ipWidth,
-                      CaptionPlacement *placement)
+                      CaptionPlacement *placement, double textScale)
 {
     const int s70 = S70(zoom);
     const int s35 = S35(zoom);
     const auto half = [](int width) { return trunc(width * 0.5); };
+    const auto px = [textScale](int pixels) { return textScale == 1.0 ? pixels : int(std::lround(pixels * textScale)); };
     switch (nadpis) {
     case 0:
-        *placement = {{left + s35 - half(hostnameWidth), top - 35}, {left + s35 - half(ipWidth), top - 20}};
+        *placement = {{left + s35 - half(hostnameWidth), top - px(35)}, {left + s35 - half(ipWidth), top - px(20)}};
         return true;
     case 1:
-        *placement = {{left + s70 + s35, top + s35 - 15}, {left + s70 + s35, top + s35}};
+        *placement = {{left + s70 + s35, top + s35 - px(15)}, {left + s70 + s35, top + s35}};
         return true;
     case 2:
-        *placement = {{left + s35 - half(hostnameWidth), top + s70}, {left + s35 - half(ipWidth), top + s70 + 15}};
+        *placement = {{left + s35 - half(hostnameWidth), top + s70},
+                      {left + s35 - half(ipWidth), top + s70 + px(15)}};
         return true;
     case 3:
-        *placement = {{left - s70 - hostnameWidth, top + s35 - 15}, {left - s70 - ipWidth, top + s35}};
+        *placement = {{left - s70 - hostnameWidth, top + s35 - px(15)}, {left - s70 - ipWidth, top + s35}};
         return true;
     default:
         return false;
@@ -121,6 +124,45 @@ int scrollMaximumToReach(double zoom, int farEdge, int visiblePixels)
     return qMax(scrollMaximum(zoom), needed);
 }
 
+double captionTextScale(double zoom)
+{
+    return std::clamp(zoom, MinCaptionTextScale, 1.0);
+}
+
+double scrollOffset(double zoom, int steps, int shift)
+{
+    return trunc(70 * steps / zoom) + shift;
+}
+
+ScrollRange scrollRangeFor(double zoom, int low, int high, int visiblePixels)
+{
+    const double half = qMax(0, visiblePixels) / 2.0;
+    const double step = 70 / zoom;
+    const double lowest = qMin(low, 0) - half;
+    const double highest = qMax(high, qMax(0, visiblePixels)) - half;
+    return {int(std::floor(lowest / step)), int(std::ceil(highest / step))};
+}
+
+ScrollPosition scrollPositionFor(double zoom, double offset, const ScrollRange &range)
+{
+    const double step = 70 / zoom;
+    const double lowest = scrollOffset(zoom, range.minimum, 0);
+    const double highest = scrollOffset(zoom, range.maximum, 0);
+    offset = std::clamp(offset, lowest, qMax(lowest, highest));
+    ScrollPosition position;
+    position.steps = std::clamp(int(std::floor(offset / step)), range.minimum, range.maximum);
+    position.shift = int(std::lround(offset - scrollOffset(zoom, position.steps, 0)));
+    return position;
+}
+
+double fitZoom(const QSize &extent, const QSize &visible)
+{
+    if (extent.isEmpty() || visible.isEmpty())
+        return 1.0;
+    const double fit = qMin(double(visible.width()) / extent.width(), double(visible.height()) / extent.height());
+    return std::clamp(std::floor(fit * 100 + 1e-9) / 100, MinZoom, MaxZoom);
+}
+
 QString zoomCommandStatusText(double zoom)
 {
     return QStringLiteral("Zoom: ") + QLocale().toString(zoom * 100, 'g', 15) + QLatin1Char('%');
@@ -155,7 +197,7 @@ ZoomStep applyZoomCommand(double zoom, ZoomCommand command)
 QPoint autoPlacement(const ViewState &view, int n)
 {
     const double z = view.zoom;
-    const int x = trunc((n * trunc(MapRowSpacing * z) + 70 * view.scrollX / z + 35) / z);
+    const int x = trunc((n * trunc(MapRowSpacing * z) + 70 * view.scrollX / z + view.shiftX + 35) / z);
     const int y = trunc((S35(z) + OY(view)) / z);
     return {x, y};
 }
@@ -163,7 +205,7 @@ QPoint autoPlacement(const ViewState &view, int n)
 QPoint palettePlacement(const ViewState &view)
 {
     const double z = view.zoom;
-    const int x = trunc((70 * view.scrollX / z + 35) / z);
+    const int x = trunc((70 * view.scrollX / z + view.shiftX + 35) / z);
     const int y = trunc((S35(z) + OY(view)) / z);
     return {x, y};
 }

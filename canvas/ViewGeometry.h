@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QList>
 #include <QPoint>
+#include <QSize>
 #include <QString>
 
 // Where the map lands on screen: the view state and the plain arithmetic that turns map units into pixels.
@@ -23,6 +24,10 @@ struct ViewState
     bool showHostnames = true;
     bool showIPs = true;
     bool showInterfaces = false; // the interface names at the ends of the links
+    // Pixels scrolled beyond the whole steps of the bars, so that a point can be brought to an exact place
+    // (a found element to the centre, the point under the mouse kept there while zooming).
+    int shiftX = 0;
+    int shiftY = 0;
 
     // Left edge of the map area: the width of the palette strip.
     int paletteWidth() const { return paletteShown ? PaletteWidth : 0; }
@@ -45,8 +50,14 @@ struct CaptionPlacement
     QPoint ip;
 };
 // Captions exist only for the positions 0 (above) to 3 (left); any other code gives no placement.
+// textScale shrinks the pixel offsets of the lines with a caption font drawn smaller than the default.
 bool captionPlacement(int nadpis, int left, int top, double zoom, int hostnameWidth, int ipWidth,
-                      CaptionPlacement *placement);
+                      CaptionPlacement *placement, double textScale = 1.0);
+
+// How much smaller than the default the captions are drawn at this zoom: below 100 % they shrink with the map,
+// down to a size that can still be read.
+double captionTextScale(double zoom);
+inline constexpr double MinCaptionTextScale = 0.65;
 
 struct LinkPen
 {
@@ -65,6 +76,32 @@ int scrollMaximum(double zoom);
 // margin included) into the visible pixels at this zoom; never below scrollMaximum().
 int scrollMaximumToReach(double zoom, int farEdge, int visiblePixels);
 inline constexpr int MapEdgeMargin = 70;
+
+// The scroll offset in pixels of whole steps and a shift: how far the map's origin lies left of (above) the map
+// area's edge.
+double scrollOffset(double zoom, int steps, int shift);
+
+// The range of one scroll bar, in steps: every point of the map's extent (low to high, in pixels at this zoom,
+// unscrolled) and of the unscrolled view (0 to visiblePixels) can be brought to the middle of the visible pixels.
+// So the map gets half a window of margin on each side, and an empty map (low = high = 0) scrolls half a window.
+struct ScrollRange
+{
+    int minimum = 0;
+    int maximum = 0;
+};
+ScrollRange scrollRangeFor(double zoom, int low, int high, int visiblePixels);
+
+// The steps and shift that scroll by offset pixels as nearly as the range allows.
+struct ScrollPosition
+{
+    int steps = 0;
+    int shift = 0;
+};
+ScrollPosition scrollPositionFor(double zoom, double offset, const ScrollRange &range);
+
+// The largest zoom within the limits at which a map extent of width x height pixels at 100 % fits the visible
+// pixels; whole percents, rounded down.
+double fitZoom(const QSize &extent, const QSize &visible);
 
 enum class ZoomCommand { ZoomIn, ZoomOut, WheelForward, WheelBack };
 

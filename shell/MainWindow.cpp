@@ -121,7 +121,7 @@ MainWindow::MainWindow(const ProgramPaths &paths, UserPrompts *prompts, QWidget 
     connect(m_fileCommands, &MapFileCommands::mapOpenedAtStart, this, [this] {
         m_journal->clear();
         m_mapView->canvas()->clearSelection();
-        m_mapView->redrawMap();
+        m_mapView->showMapStart();
     });
     // An undo changes the map; a full map refuses to take elements back or add new ones, and says so.
     connect(m_journal, &UndoJournal::undone, m_document, &DocumentState::markModified);
@@ -197,6 +197,7 @@ void MainWindow::createMapMenus()
     QMenu *view = menu(Menu::View);
     view->addAction(tr("Zoom +"), m_mapView, &MapView::zoomIn)->setObjectName(QStringLiteral("Button2"));
     view->addAction(tr("Zoom -"), m_mapView, &MapView::zoomOut)->setObjectName(QStringLiteral("Button1"));
+    view->addAction(tr("Přizpůsobit oknu"), m_mapView, &MapView::fitToWindow)->setObjectName(QStringLiteral("FitToWindow"));
     view->addSeparator();
     const auto addSwitch = [this, view](const QString &caption, const char *name, bool *flag,
                                         void (MapView::*apply)(bool)) {

@@ -88,11 +88,11 @@ void MainWindow::setupEditing()
     connect(m_elementDialog, &QDialog::finished, m_mapView, &MapView::redrawMap);
     connect(canvas, &MapCanvas::elementDoubleClicked, m_elementDialog, &ElementDialog::openFor);
 
-    // "Hledat" -> "IP nebo jméno": the picked element becomes the selection; the view stays where it is.
+    // "Hledat" -> "IP nebo jméno": the picked element becomes the selection, in the middle of the view.
     m_searchDialog = new SearchDialog(m_tables, this);
     connect(m_searchDialog, &SearchDialog::elementPicked, this, [this](const QString &jmeno) {
         m_mapView->canvas()->setSelectedName(jmeno);
-        m_mapView->redrawMap();
+        m_mapView->centreOn(jmeno);
     });
     QAction *search = menu(Menu::Search)->addAction(tr("IP nebo jméno"), m_searchDialog, &SearchDialog::start);
     search->setObjectName(QStringLiteral("MenuItem28"));

@@ -796,6 +796,10 @@ Allow unprivileged ping for your group, e.g. “sudo sysctl -w net.ipv4.ping_gro
         <translation>Zoom -</translation>
     </message>
     <message>
+        <source>Přizpůsobit oknu</source>
+        <translation>Fit to window</translation>
+    </message>
+    <message>
         <source>Rastr</source>
         <translation>Grid</translation>
     </message>
@@ -1138,6 +1142,10 @@ Allow unprivileged ping for your group, e.g. “sudo sysctl -w net.ipv4.ping_gro
 </context>
 <context>
     <name>velmora::PictureExportCommand</name>
+    <message>
+        <source>Exportovat mapu</source>
+        <translation>Export map</translation>
+    </message>
     <message>
         <source>Obrázek nelze uložit do souboru %1: mapa není zobrazena.</source>
         <translation>The picture cannot be saved to the file %1: the map is not shown.</translation>

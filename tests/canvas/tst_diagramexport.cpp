@@ -89,7 +89,7 @@ private Q_SLOTS:
         }
         const QByteArray document = drawIoDocument(map.elements, map.links, [&](const Element &) { return png; });
         QString error;
-        const QList<Cell> cells = readCells(document, &error);
+        const QList<Cell> cells = readCells(drawIoModelOf(document), &error);
         QVERIFY2(error.isEmpty(), qPrintable(error));
 
         // One vertex per element on the top layer, at its map position, with its caption and picture.
@@ -155,6 +155,57 @@ private Q_SLOTS:
                 QVERIFY(qAbs(label.at.x()) >= 0.5 && qAbs(label.at.x()) <= 1);
             }
         }
+    }
+
+    // The two parallel links between the router and the switch bend apart, one to each side of the straight line,
+    // so each carries its own pair of names; single links stay straight.
+    void parallelLinksBendApart()
+    {
+        ExportMap map;
+        QString error;
+        const QList<Cell> cells = readCells(drawIoModelOf(drawIoDocument(map.elements, map.links, {})), &error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QXmlStreamReader xml(drawIoModelOf(drawIoDocument(map.elements, map.links, {})));
+        QList<QPointF> bends;
+        while (!xml.atEnd()) {
+            if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == u"mxPoint" &&
+                xml.attributes().hasAttribute(u"x"_s))
+                bends.append({xml.attributes().value(u"x"_s).toDouble(), xml.attributes().value(u"y"_s).toDouble()});
+        }
+        // Router at 0,0 and switch at 300,0: the straight line runs along y = 35 with its middle at x = 185.
+        QCOMPARE(bends.size(), 2);
+        QCOMPARE(bends.at(0).x(), 185.0);
+        QCOMPARE(bends.at(1).x(), 185.0);
+        QVERIFY(bends.at(0).y() != 35.0 && bends.at(0).y() - 35.0 == -(bends.at(1).y() - 35.0));
+    }
+
+    // Every kind's picture costs its bytes about once, however many elements show it.
+    void largeMapStaysSmall()
+    {
+        QHash<int, QByteArray> pngs;
+        for (int kind = 10; kind <= 120; kind += 10) {
+            QImage picture(140, 140, QImage::Format_RGB32);
+            for (int y = 0; y < 140; ++y)
+                for (int x = 0; x < 140; ++x)
+                    picture.setPixel(x, y, qRgb((x * kind) % 256, (y * 7 + kind) % 256, (x * y) % 256));
+            QBuffer buffer(&pngs[kind]);
+            buffer.open(QIODevice::WriteOnly);
+            picture.save(&buffer, "PNG");
+        }
+        QList<Element> elements;
+        for (int i = 0; i < 2000; ++i)
+            elements.append(test::device(i + 1, u"Pict%1"_s.arg(i), 10 * (1 + i % 12), u"dev-%1"_s.arg(i),
+                                         u"10.0.%1.%2"_s.arg(i / 250).arg(i % 250), (i % 50) * 150, (i / 50) * 150));
+        qsizetype onePicture = 0;
+        for (const QByteArray &png : std::as_const(pngs))
+            onePicture += png.toBase64().size();
+        const QByteArray document =
+            drawIoDocument(elements, {}, [&](const Element &element) { return pngs.value(element.prvek); });
+        QVERIFY2(document.size() < onePicture + 600 * 1024,
+                 qPrintable(u"%1 bytes, the pictures %2"_s.arg(document.size()).arg(onePicture)));
+        QString error;
+        QCOMPARE(readCells(drawIoModelOf(document), &error).size(), 2 + 2000);
+        QVERIFY(error.isEmpty());
     }
 
     void graphMlReadsBackInNetworkx()

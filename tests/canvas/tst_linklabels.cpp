@@ -78,6 +78,51 @@ private Q_SLOTS:
         QCOMPARE(linkLabelRects(endAt(zoom, labels, captions), other), expected);
     }
 
+    // Beside a steep line the name touches its line from the right (from the left for a line moved left), past
+    // the captions, so it does not read as one more caption line; a flat line keeps it across.
+    void besideSteepLines_data()
+    {
+        QTest::addColumn<QPoint>("other");
+        QTest::addColumn<QPointF>("shift");
+        QTest::addColumn<QRect>("expected");
+        const QPointF none;
+        QTest::newRow("down") << QPoint(135, 435) << none << QRect(136, 202, 40, 16);
+        QTest::newRow("up") << QPoint(135, -165) << none << QRect(136, 82, 40, 16);
+        QTest::newRow("down, line moved left") << QPoint(135, 435) << QPointF(-4, 0) << QRect(90, 202, 40, 16);
+        QTest::newRow("right stays across") << QPoint(435, 135) << QPointF(0, 4) << QRect(172, 131, 40, 16);
+    }
+    void besideSteepLines()
+    {
+        QFETCH(QPoint, other);
+        QFETCH(QPointF, shift);
+        QFETCH(QRect, expected);
+        LinkLabelEnd end = endAt(1.0, {QSize(40, 16)}, {QRect(115, 170, 40, 15), QRect(120, 185, 30, 15)});
+        end.besideSteepLines = true;
+        end.shifts = {shift};
+        QCOMPARE(linkLabelRects(end, other), Rects{expected});
+    }
+
+    void abbreviation_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("Gi") << u"GigabitEthernet1/0/1"_s << u"Gi1/0/1"_s;
+        QTest::newRow("Te before Gi") << u"TenGigabitEthernet1/1/1"_s << u"Te1/1/1"_s;
+        QTest::newRow("Fa, any case") << u"fastethernet0/24"_s << u"Fa0/24"_s;
+        QTest::newRow("Po") << u"Port-channel12"_s << u"Po12"_s;
+        QTest::newRow("space before the number") << u"Vlan 10"_s << u"Vl10"_s;
+        QTest::newRow("Twe") << u"TwentyFiveGigE1/0/1"_s << u"Twe1/0/1"_s;
+        QTest::newRow("already short") << u"Gi0/1"_s << u"Gi0/1"_s;
+        QTest::newRow("not a port") << u"Ethernets"_s << u"Ethernets"_s;
+        QTest::newRow("unknown") << u"wlan0"_s << u"wlan0"_s;
+    }
+    void abbreviation()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, expected);
+        QCOMPARE(abbreviatedInterfaceName(name), expected);
+    }
+
     // Every direction, both orders of the pair, every zoom and three parallel links: each name sits on its line,
     // just outside the box or its captions, and covers neither them nor another name.
     void placementKeepsClear_data()

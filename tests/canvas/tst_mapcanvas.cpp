@@ -1,10 +1,14 @@
 #include "canvas/MapCanvas.h"
 #include "canvas/MapView.h"
 #include "tests/canvas/CanvasFixture.h"
+#include "tests/canvas/RecordingDevice.h"
 
+#include <QPainter>
 #include <QScrollBar>
 #include <QTest>
 #include <QWheelEvent>
+
+#include <cmath>
 
 using namespace velmora;
 
@@ -210,6 +214,62 @@ private Q_SLOTS:
         QCOMPARE(canvas.itemAt(smallRect.center()), small.jmeno);
     }
 
+    // Below 100 % the captions shrink and those that would cover another are left out; where nothing covers
+    // anything every caption is painted.
+    void captionsNeverOverlapAtSmallZoom_data()
+    {
+        QTest::addColumn<double>("zoom");
+        QTest::addColumn<int>("spacing");
+        QTest::addColumn<bool>("crowded");
+        QTest::newRow("30 %, crowded") << 0.3 << 90 << true;
+        QTest::newRow("60 %, crowded") << 0.6 << 90 << true;
+        QTest::newRow("50 %, spread out") << 0.5 << 400 << false;
+    }
+    void captionsNeverOverlapAtSmallZoom()
+    {
+        QFETCH(double, zoom);
+        QFETCH(int, spacing);
+        QFETCH(bool, crowded);
+        CanvasFixture f;
+        QList<Element> elements;
+        for (int i = 0; i < 600; ++i) {
+            Element e = CanvasFixture::device(i + 1, (i % 30) * spacing, (i / 30) * spacing);
+            e.hostname = QStringLiteral("building-A-access-switch-%1").arg(i);
+            e.ip = QStringLiteral("10.20.%1.%2").arg(i / 200).arg(i % 200);
+            elements.append(e);
+        }
+        QVERIFY(f.tables.replaceAll(elements, {}));
+        MapCanvas canvas(&f.tables, f.folder.path());
+        canvas.resize(1200, 800);
+        ViewState view = canvas.view();
+        view.zoom = zoom;
+        canvas.setView(view);
+        canvas.redrawMap();
+        RecordingDevice device(canvas.size());
+        QPainter painter(&device);
+        canvas.paintMap(painter, canvas.size());
+        painter.end();
+
+        QList<QRect> captions;
+        int pictures = 0;
+        for (const QRect &rect : std::as_const(device.engine.images)) {
+            if (rect.size() == QSize(S70(zoom), S70(zoom)))
+                ++pictures;
+            else
+                captions.append(rect);
+        }
+        QVERIFY(pictures > 10);
+        for (qsizetype i = 0; i < captions.size(); ++i) {
+            QVERIFY(captions.at(i).height() < QFontMetrics(canvas.font()).height());
+            for (qsizetype j = i + 1; j < captions.size(); ++j)
+                QVERIFY2(!captions.at(i).intersects(captions.at(j)), qPrintable(QString::number(i)));
+        }
+        if (crowded)
+            QVERIFY2(captions.size() > 10 && captions.size() < 2 * pictures, qPrintable(QString::number(captions.size())));
+        else
+            QCOMPARE(captions.size(), 2 * pictures);
+    }
+
     void scrollingAndZooming()
     {
         CanvasFixture f;
@@ -220,7 +280,10 @@ private Q_SLOTS:
         view.show();
         view.redrawMap();
         MapCanvas *canvas = view.canvas();
-        QCOMPARE(view.horizontalBar()->maximum(), 35);
+        // The range reaches the map, or the window where the map is smaller, up to the middle of the map area.
+        const int visible = canvas->width() - 100;
+        QCOMPARE(view.horizontalBar()->maximum(), int(std::ceil((qMax(770, visible) - visible / 2.0) / 70)));
+        QCOMPARE(view.horizontalBar()->minimum(), int(std::floor(-visible / 2.0 / 70)));
         QCOMPARE(view.horizontalBar()->x(), 100);
 
         view.horizontalBar()->setValue(1);
@@ -232,7 +295,7 @@ private Q_SLOTS:
             view.zoomIn();
         QCOMPARE(view.view().zoom, 2.0);
         QCOMPARE(view.zoomStatusText(), u"Zoom: 200%"_qs);
-        QCOMPARE(view.horizontalBar()->maximum(), 85);
+        QCOMPARE(view.horizontalBar()->maximum(), int(std::ceil((qMax(1540, visible) - visible / 2.0) / 35)));
         // At 200 % one step is 35 pixels.
         QCOMPARE(canvas->itemRect(a.jmeno).left(), 1400 - 35 + 100);
         view.zoomIn();
@@ -243,8 +306,8 @@ private Q_SLOTS:
         for (int i = 0; i < 20; ++i)
             view.zoomOut();
         QCOMPARE(view.zoomStatusText(), u"Zoom: 30%"_qs);
-        QCOMPARE(view.horizontalBar()->maximum(), 0);
-        QCOMPARE(view.view().scrollX, 0);
+        QCOMPARE(view.horizontalBar()->maximum(), int(std::ceil(visible / 2.0 / (70 / 0.3))));
+        QCOMPARE(view.view().scrollX, view.horizontalBar()->maximum());
 
         QWheelEvent wheel(QPointF(400, 300), canvas->mapToGlobal(QPointF(400, 300)), QPoint(), QPoint(0, 120),
                           Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);

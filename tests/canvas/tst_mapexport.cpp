@@ -1,9 +1,15 @@
 #include "canvas/MapCanvas.h"
+#include "canvas/DrawIoWriter.h"
+#include "canvas/GraphMlWriter.h"
+#include "canvas/PictureExportCommand.h"
 #include "canvas/VectorMapExport.h"
 #include "tests/canvas/CanvasFixture.h"
 #include "tests/canvas/ExportMap.h"
+#include "tests/support/MapFixtures.h"
 
 #include <QFile>
+#include <QFileDialog>
+#include <QPageLayout>
 #include <QPainter>
 #include <QRegularExpression>
 #include <QSvgRenderer>
@@ -91,7 +97,9 @@ private Q_SLOTS:
         texts.sort();
         QCOMPARE(texts, QStringList({u"10.0.0.1"_s, u"10.0.0.2"_s, u"10.0.9.9"_s, u"Patro 2"_s, u"ap-2"_s, u"core r1"_s,
                                      u"far"_s, u"sw-1"_s}));
-        QCOMPARE(counts.value(u"image"_s), 4);
+        // Each kind's picture is kept once and used at every device of that kind.
+        QCOMPARE(counts.value(u"image"_s), 2);
+        QCOMPARE(counts.value(u"use"_s), 4);
 
         // The far device is painted where the whole map puts it, not cut off at the window.
         QImage rendered(size, QImage::Format_RGB32);
@@ -140,6 +148,119 @@ private Q_SLOTS:
         QCOMPARE(qRound(box.captured(2).toDouble()), points.height());
         // Texts are set in a font, not painted as one picture of the map.
         QVERIFY(text.contains(u"/Font"_s));
+
+        // The pictures are stored losslessly, with pixels enough for 300 dpi on the page: a 70 pixel box of the
+        // map, scaled to fit the page, measures 70 x scale / 96 inches.
+        QVERIFY(!text.contains(u"/DCTDecode"_s));
+        const QSize map = c.canvas.wholeMapSize();
+        const QRect printable = QPageLayout(QPageSize(page == int(PdfPageSize::A3) ? QPageSize::A3 : QPageSize::A4),
+                                            QPageLayout::Landscape, QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter)
+                                    .paintRectPixels(96);
+        const double scale =
+            qMin(double(printable.width()) / map.width(), double(printable.height()) / map.height());
+        const int needed = int(70 * scale / 96 * 300);
+        QList<int> widths;
+        for (auto it = QRegularExpression(u"/Subtype\\s*/Image[^>]*?/Width\\s+(\\d+)"_s).globalMatch(text);
+             it.hasNext();)
+            widths.append(it.next().captured(1).toInt());
+        QVERIFY(!widths.isEmpty());
+        for (const int width : std::as_const(widths))
+            QVERIFY2(width >= needed, qPrintable(u"%1 < %2"_s.arg(width).arg(needed)));
+    }
+
+    // A device picture is embedded once however many devices show it: a map of 2,000 devices stays small.
+    void largeSvgKeepsEachPictureOnce()
+    {
+        CanvasFixture fixture;
+        QList<Element> elements;
+        for (int i = 0; i < 2000; ++i) {
+            Element e = CanvasFixture::device(i + 1, (i % 50) * 150, (i / 50) * 150,
+                                              i % 2 ? KindRouter : KindSwitch);
+            e.hostname = u"dev-%1"_s.arg(i);
+            elements.append(e);
+        }
+        QVERIFY(fixture.tables.replaceAll(elements, {}));
+        MapCanvas canvas(&fixture.tables, fixture.folder.path());
+        canvas.resize(500, 400);
+        canvas.redrawMap();
+        const QString path = fixture.folder.filePath(u"big.svg"_s);
+        QString error;
+        QVERIFY2(writeSvgMap(path, canvas.wholeMapSize(), 96, [&](QPainter &p) { canvas.paintWholeMap(p); }, &error),
+                 qPrintable(error));
+        const QByteArray svg = readAll(path);
+        QCOMPARE(svg.count("<image "), 2);
+        QCOMPARE(svg.count("<use "), 2000);
+        QVERIFY2(svg.size() < 1500 * 1024, qPrintable(QString::number(svg.size())));
+        QVERIFY(QSvgRenderer(path).isValid());
+    }
+
+    // Control characters in names are dropped alike from every XML export, which stays readable.
+    void controlCharactersNeverBreakTheXml_data()
+    {
+        QTest::addColumn<QString>("format");
+        QTest::newRow("SVG") << u"svg"_s;
+        QTest::newRow("draw.io") << u"drawio"_s;
+        QTest::newRow("GraphML") << u"graphml"_s;
+    }
+    void controlCharactersNeverBreakTheXml()
+    {
+        QFETCH(QString, format);
+        CanvasFixture fixture;
+        Element a = CanvasFixture::device(1, 0, 0);
+        a.hostname = u"core\u0001sw\u001f1"_s;
+        a.ip = u"10.0.0.1\u000b"_s;
+        Element b = CanvasFixture::device(2, 300, 0);
+        b.hostname = u"edge\uffff"_s;
+        const Link link = test::link(1, 2, LinkCopper, u"Gi0/1\u0002"_s, u"Gi0/2"_s);
+        a.propojeIndex = 1;
+        QVERIFY(fixture.tables.replaceAll({a, b}, {link}));
+        QByteArray document;
+        if (format == u"svg") {
+            MapCanvas canvas(&fixture.tables, fixture.folder.path());
+            canvas.resize(500, 400);
+            ViewState view = canvas.view();
+            view.showInterfaces = true;
+            canvas.setView(view);
+            canvas.redrawMap();
+            const QString path = fixture.folder.filePath(u"names.svg"_s);
+            QString error;
+            QVERIFY2(writeSvgMap(path, canvas.wholeMapSize(), 96, [&](QPainter &p) { canvas.paintWholeMap(p); },
+                                 &error),
+                     qPrintable(error));
+            document = readAll(path);
+        } else if (format == u"drawio") {
+            document = drawIoModelOf(drawIoDocument({a, b}, {link}, {}));
+        } else {
+            document = graphMlDocument({a, b}, {link});
+        }
+        QXmlStreamReader xml(document);
+        QString text;
+        while (!xml.atEnd()) {
+            xml.readNext();
+            if (xml.isCharacters())
+                text += xml.text();
+            for (const QXmlStreamAttribute &attribute : xml.attributes())
+                text += attribute.value() + u'\n';
+        }
+        QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
+        for (const QString &name : {u"coresw1"_s, u"10.0.0.1"_s, u"edge"_s})
+            QVERIFY2(text.contains(name), qPrintable(name));
+        if (format != u"svg")
+            QVERIFY(text.contains(u"Gi0/1"_s));
+        for (const QChar c : {QChar(1), QChar(2), QChar(0x0b), QChar(0x1f), QChar(0xffff)})
+            QVERIFY(!text.contains(c));
+    }
+
+    // The save dialog of "Export" says what it does.
+    void exportDialogIsTitledExportMap()
+    {
+        QWidget window;
+        PictureExportCommand command(&window, [] { return QImage(); }, [] { return QString(); });
+        command.start();
+        auto *dialog = window.findChild<QFileDialog *>(u"pictureExportDialog"_s);
+        QVERIFY(dialog);
+        QCOMPARE(dialog->windowTitle(), u"Exportovat mapu"_s);
+        dialog->close();
     }
 
     void writeErrorNamesTheFile()

@@ -1,3 +1,4 @@
+#include "canvas/DrawIoWriter.h"
 #include "canvas/ElementDialog.h"
 #include "canvas/ElementDialogMessage.h"
 #include "canvas/MapCanvas.h"
@@ -353,8 +354,10 @@ private Q_SLOTS:
         EditingWindow w;
         MapView *view = w.window->mapView();
         view->setZoom(zoom);
-        QCOMPARE(view->horizontalBar()->maximum(), scrollMaximum(zoom)); // an empty map
-        QCOMPARE(view->verticalBar()->maximum(), scrollMaximum(zoom));
+        // An empty map scrolls half a window at most.
+        const double step = 70 / zoom;
+        QVERIFY(view->horizontalBar()->maximum() * step <= (w.canvas()->width() - 100) / 2.0 + step);
+        QVERIFY(view->verticalBar()->maximum() * step <= w.canvas()->height() / 2.0 + step);
         const Element far = device(1, 20000, 15000, QStringLiteral("far"));
         w.add({device(2, 10, 10, QStringLiteral("near")), far});
         view->horizontalBar()->setValue(view->horizontalBar()->maximum());
@@ -815,7 +818,7 @@ private Q_SLOTS:
         QVERIFY(w.starred());
     }
 
-    void searchPickSelectsTheElementWithoutScrolling()
+    void searchPickSelectsTheElementAndCentresIt()
     {
         EditingWindow w;
         const Element a = device(1, 200, 100, QStringLiteral("core-sw-01"), QStringLiteral("127.0.0.1"));
@@ -835,7 +838,8 @@ private Q_SLOTS:
         dialog->findChild<QPushButton *>(QStringLiteral("pickButton"))->click();
         QVERIFY(!dialog->isVisible());
         QCOMPARE(w.canvas()->selectedName(), a.jmeno);
-        QCOMPARE(w.canvas()->view().scrollX, 0);
+        const QPoint middle = QRect(100, 0, w.canvas()->width() - 100, w.canvas()->height()).center();
+        QVERIFY((w.centreOf(a) - middle).manhattanLength() <= 4);
         // The picked element is a real selection: Delete removes it.
         QTest::keyClick(w.canvas(), Qt::Key_Delete);
         QVERIFY(!w.tables()->elementByName(a.jmeno));
@@ -911,7 +915,7 @@ private Q_SLOTS:
         const QByteArray svg = readFile(typed + QStringLiteral(".svg"));
         QVERIFY(svg.contains("far-sw") && svg.contains("edge-r1"));
         exportAs(5);
-        QVERIFY(readFile(typed + QStringLiteral(".drawio")).contains("value=\"Te1/9\""));
+        QVERIFY(drawIoModelOf(readFile(typed + QStringLiteral(".drawio"))).contains("value=\"Te1/9\""));
         exportAs(6);
         QVERIFY(readFile(typed + QStringLiteral(".graphml")).contains(">Gi0/1<"));
         // A PDF asks for its page first.
