@@ -121,6 +121,11 @@ QString IniFile::value(const QString &section, const QString &key) const
     return v ? QString::fromUtf8(v) : QString();
 }
 
+bool IniFile::contains(const QString &section, const QString &key) const
+{
+    return d->ini.GetValue(section.toUtf8().constData(), key.toUtf8().constData(), nullptr) != nullptr;
+}
+
 void IniFile::setValue(const QString &section, const QString &key, const QString &value)
 {
     d->ini.SetValue(section.toUtf8().constData(), key.toUtf8().constData(), value.toUtf8().constData());

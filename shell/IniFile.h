@@ -23,6 +23,7 @@ public:
     bool save(QString *error = nullptr) const;
 
     QString value(const QString &section, const QString &key) const; // "" when missing
+    bool contains(const QString &section, const QString &key) const;  // also when present with an empty value
     void setValue(const QString &section, const QString &key, const QString &value);
     QStringList sections() const; // in file order
     void removeSection(const QString &section);

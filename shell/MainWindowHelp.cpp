@@ -10,6 +10,8 @@
 
 #include <QAction>
 #include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
 #include <QMenu>
 #include <QUrl>
 
@@ -42,8 +44,19 @@ void MainWindow::openOnlineHelp()
     QString base = m_settings->readText(SettingKeys::HelpAddress).trimmed();
     while (base.endsWith(u'/'))
         base.chop(1);
-    // A page that cannot be opened shows nothing: the desktop reports it in its own way, if at all.
-    QDesktopServices::openUrl(QUrl(base + QStringLiteral("/help.html")));
+    if (!isPlaceholderAddress(base)) {
+        // A page that cannot be opened shows nothing: the desktop reports it in its own way, if at all.
+        QDesktopServices::openUrl(QUrl(base + QStringLiteral("/help.html")));
+        return;
+    }
+    // No help server set: the page that ships in the program folder, in the language shown.
+    const QString page =
+        QDir(m_programDir).filePath(QStringLiteral("help/help_%1.html").arg(m_view.language));
+    if (!QFileInfo::exists(page)) {
+        m_prompts->message(this, tr("Nápověda %1 chybí.").arg(QDir::toNativeSeparators(page)));
+        return;
+    }
+    QDesktopServices::openUrl(QUrl::fromLocalFile(page));
 }
 
 void MainWindow::showAbout()

@@ -14,6 +14,7 @@
 #include <QNetworkReply>
 #include <QProcess>
 #include <QSaveFile>
+#include <QTimer>
 #include <QWidget>
 
 namespace velmora {
@@ -30,6 +31,14 @@ void UpdateCheck::start()
     if (m_running)
         return;
     m_running = true;
+    if (isPlaceholderAddress(m_settings->readText(SettingKeys::UpdateAddress))) {
+        // Ends from the event loop, as every other check does.
+        QTimer::singleShot(0, this, [this] {
+            finish(tr("Není nastaven žádný server aktualizací. Jeho adresu zapište do klíče updateServer v sekci "
+                      "[Main] souboru settings.ini."));
+        });
+        return;
+    }
     fetch(UpdateServer::VersionPath, UpdateServer::ShortTimeoutMs, DownloadLimit::ShortText,
           [this](LimitedDownload *download) { versionReceived(download); });
 }
@@ -61,15 +70,19 @@ void UpdateCheck::versionReceived(LimitedDownload *download)
     case VersionOrder::Newer:
         break;
     }
-    if (!m_prompts->confirm(m_window, tr("Aktualizace"), tr("Stáhnout novou verzi a restartovat aplikaci?"))) {
+    const QString offered = QString::fromUtf8(download->data()).trimmed();
+    if (!m_prompts->confirm(m_window, tr("Aktualizace"),
+                            tr("Je k dispozici verze %1, nainstalovaná je verze %2. Stáhnout novou verzi a "
+                               "restartovat aplikaci?")
+                                .arg(offered, m_ownVersion))) {
         finish();
         return;
     }
-    QFile::remove(QDir(m_programDir).filePath(updaterFileName()));
+    // The updater in place stays until a checked one replaces it.
     // verze.txt only tells whether to ask; what is installed is decided by the signed manifest.
     fetch(UpdateServer::ManifestPath, m_downloadStallMs, DownloadLimit::Manifest, [this](LimitedDownload *manifest) {
         if (!manifest->succeeded()) {
-            finish(tr("Chyba při stahování."));
+            finish(tr("Chyba při stahování souboru release.txt: %1").arg(manifest->error()));
             return;
         }
         const QByteArray text = manifest->data();
@@ -80,12 +93,19 @@ void UpdateCheck::versionReceived(LimitedDownload *download)
 
 void UpdateCheck::manifestReceived(const QByteArray &manifestText, LimitedDownload *signature)
 {
+    if (!signature->succeeded()) {
+        finish(tr("Chyba při stahování souboru release.txt.sig: %1").arg(signature->error()));
+        return;
+    }
     const QByteArray key = decodeReleaseKey(m_settings->readText(SettingKeys::UpdateKey));
-    const auto manifest = signature->succeeded() ? verifiedReleaseManifest(manifestText, signature->data(), key,
-                                                                           {updaterFileName(), archiveFileName()})
-                                                 : std::nullopt;
+    if (!verifyReleaseSignature(manifestText, signature->data(), key)) {
+        finish(tr("Aktualizace byla odmítnuta: podpis nesouhlasí (release.txt.sig)."));
+        return;
+    }
+    const auto manifest = parseReleaseManifest(manifestText, {updaterFileName(), archiveFileName()});
     if (!manifest) {
-        finish(tr("Chyba při stahování."));
+        finish(tr("Aktualizace byla odmítnuta: popis vydání release.txt je neplatný nebo neuvádí programy %1 a %2.")
+                   .arg(updaterFileName(), archiveFileName()));
         return;
     }
     // A genuinely signed older release must not replace a newer installation.
@@ -101,10 +121,19 @@ void UpdateCheck::manifestReceived(const QByteArray &manifestText, LimitedDownlo
 
 void UpdateCheck::updaterReceived(const ReleaseManifest &manifest, LimitedDownload *download)
 {
-    if (!download->succeeded() ||
-        !matchesManifest(*manifest.file(updaterFileName()), download->size(), download->sha256()) ||
-        !installUpdater(download->data())) {
-        finish(tr("Chyba při stahování."));
+    if (!download->succeeded()) {
+        finish(tr("Chyba při stahování programu %1: %2").arg(updaterFileName(), download->error()));
+        return;
+    }
+    if (!matchesManifest(*manifest.file(updaterFileName()), download->size(), download->sha256())) {
+        finish(tr("Aktualizace byla odmítnuta: program %1 nesouhlasí s podepsaným popisem vydání (velikost nebo "
+                  "SHA-256).")
+                   .arg(updaterFileName()));
+        return;
+    }
+    QString error;
+    if (!installUpdater(download->data(), &error)) {
+        finish(tr("Program %1 nelze uložit: %2").arg(updaterFileName(), error));
         return;
     }
     finish();
@@ -118,14 +147,16 @@ void UpdateCheck::updaterReceived(const ReleaseManifest &manifest, LimitedDownlo
 }
 
 // The updater is written only once it matches the signed manifest, and gets its run bit last.
-bool UpdateCheck::installUpdater(const QByteArray &updater)
+bool UpdateCheck::installUpdater(const QByteArray &updater, QString *error)
 {
     const QString path = QDir(m_programDir).filePath(updaterFileName());
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(updater) != updater.size() || !commitWhole(file))
-        return false;
-    if (!QFile::setPermissions(path, QFile::permissions(path) | QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther)) {
-        QFile::remove(path);
+    // The run bit is set before the replacement, so the updater in place is replaced only by a runnable one.
+    if (!file.open(QIODevice::WriteOnly) || file.write(updater) != updater.size() ||
+        !file.setPermissions(file.permissions() | QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther) ||
+        !commitWhole(file)) {
+        *error = file.errorString();
+        file.cancelWriting();
         return false;
     }
     return true;

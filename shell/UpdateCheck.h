@@ -43,7 +43,7 @@ private:
     void versionReceived(LimitedDownload *download);
     void manifestReceived(const QByteArray &manifestText, LimitedDownload *signature);
     void updaterReceived(const ReleaseManifest &manifest, LimitedDownload *download);
-    bool installUpdater(const QByteArray &updater);
+    bool installUpdater(const QByteArray &updater, QString *error);
     void finish(const QString &message = QString());
 
     QWidget *m_window;

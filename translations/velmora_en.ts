@@ -276,6 +276,10 @@
         <source>Server posílá víc než %1 bajtů.</source>
         <translation>The server sends more than %1 bytes.</translation>
     </message>
+    <message>
+        <source>Server přestal posílat data (%1 s nepřišlo nic).</source>
+        <translation>The server stopped sending data (nothing arrived for %1 s).</translation>
+    </message>
 </context>
 <context>
     <name>MapExport</name>
@@ -349,16 +353,28 @@
         <translation>The master password cannot be processed (memory or the libsodium library is missing).</translation>
     </message>
     <message>
-        <source>Je třeba něco vyplnit</source>
-        <translation>Something has to be filled in</translation>
-    </message>
-    <message>
-        <source>Název účtu nesmí obsahovat znaky „[“ a „]“ a žádný údaj nesmí obsahovat konec řádku.</source>
-        <translation>The account name must not contain the characters “[” and “]”, and no entry may contain a line break.</translation>
-    </message>
-    <message>
         <source>Hlavní heslo mezitím změnil jiný spuštěný Velmora2; nic nebylo uloženo. Odemkněte správce hesel znovu platným hlavním heslem.</source>
         <translation>Another running Velmora2 has changed the master password in the meantime; nothing was saved. Unlock the password manager again with the current master password.</translation>
+    </message>
+    <message>
+        <source>Název účtu nesmí být prázdný.</source>
+        <translation>The account name must not be empty.</translation>
+    </message>
+    <message>
+        <source>Název účtu nesmí obsahovat znaky „[“ a „]“.</source>
+        <translation>The account name must not contain the characters “[” and “]”.</translation>
+    </message>
+    <message>
+        <source>Název účtu nesmí obsahovat konec řádku.</source>
+        <translation>The account name must not contain a line break.</translation>
+    </message>
+    <message>
+        <source>Jméno nesmí být prázdné.</source>
+        <translation>The user name must not be empty.</translation>
+    </message>
+    <message>
+        <source>Jméno nesmí obsahovat konec řádku.</source>
+        <translation>The user name must not contain a line break.</translation>
     </message>
 </context>
 <context>
@@ -951,6 +967,10 @@ Allow unprivileged ping for your group, e.g. “sudo sysctl -w net.ipv4.ping_gro
         <source>Historii pingu nelze otevřít v „%1“: %2</source>
         <translation>The ping history cannot be opened in “%1”: %2</translation>
     </message>
+    <message>
+        <source>Nápověda %1 chybí.</source>
+        <translation>The help page %1 is missing.</translation>
+    </message>
 </context>
 <context>
     <name>velmora::MapFileCommands</name>
@@ -1138,6 +1158,22 @@ Allow unprivileged ping for your group, e.g. “sudo sysctl -w net.ipv4.ping_gro
     <message>
         <source>Soubor settings.ini nelze zapsat. Účty jsou odemčené, ale hesla se převedou do nového, bezpečnějšího tvaru až při prvním uložení, které se podaří.</source>
         <translation>The file settings.ini cannot be written. The accounts are unlocked, but the passwords will be converted to the new, safer form only at the first save that succeeds.</translation>
+    </message>
+    <message>
+        <source>Heslo znovu</source>
+        <translation>Password again</translation>
+    </message>
+    <message>
+        <source>Zadejte hlavní heslo do obou polí.</source>
+        <translation>Enter the master password in both boxes.</translation>
+    </message>
+    <message>
+        <source>Zadaná hesla se neshodují. Zadejte hlavní heslo do obou polí stejně.</source>
+        <translation>The passwords do not match. Enter the same master password in both boxes.</translation>
+    </message>
+    <message>
+        <source>Hlavní heslo není správné.</source>
+        <translation>The master password is not correct.</translation>
     </message>
 </context>
 <context>
@@ -1373,20 +1409,48 @@ Allow unprivileged ping for your group, e.g. “sudo sysctl -w net.ipv4.ping_gro
         <translation>Update</translation>
     </message>
     <message>
-        <source>Stáhnout novou verzi a restartovat aplikaci?</source>
-        <translation>Download the new version and restart the application?</translation>
-    </message>
-    <message>
-        <source>Chyba při stahování.</source>
-        <translation>Download error.</translation>
-    </message>
-    <message>
         <source>Program %1 nelze spustit.</source>
         <translation>The program %1 cannot be started.</translation>
     </message>
     <message>
         <source>Server nabízí verzi %1, která není novější než tato verze (%2). Aktualizace byla odmítnuta.</source>
         <translation>The server offers version %1, which is not newer than this version (%2). The update was refused.</translation>
+    </message>
+    <message>
+        <source>Není nastaven žádný server aktualizací. Jeho adresu zapište do klíče updateServer v sekci [Main] souboru settings.ini.</source>
+        <translation>No update server is set. Write its address into the key updateServer in the section [Main] of the file settings.ini.</translation>
+    </message>
+    <message>
+        <source>Je k dispozici verze %1, nainstalovaná je verze %2. Stáhnout novou verzi a restartovat aplikaci?</source>
+        <translation>Version %1 is available; version %2 is installed. Download the new version and restart the application?</translation>
+    </message>
+    <message>
+        <source>Chyba při stahování souboru release.txt: %1</source>
+        <translation>Error downloading the file release.txt: %1</translation>
+    </message>
+    <message>
+        <source>Chyba při stahování souboru release.txt.sig: %1</source>
+        <translation>Error downloading the file release.txt.sig: %1</translation>
+    </message>
+    <message>
+        <source>Aktualizace byla odmítnuta: podpis nesouhlasí (release.txt.sig).</source>
+        <translation>The update was refused: the signature does not match (release.txt.sig).</translation>
+    </message>
+    <message>
+        <source>Aktualizace byla odmítnuta: popis vydání release.txt je neplatný nebo neuvádí programy %1 a %2.</source>
+        <translation>The update was refused: the release description release.txt is invalid or does not list %1 and %2.</translation>
+    </message>
+    <message>
+        <source>Chyba při stahování programu %1: %2</source>
+        <translation>Error downloading the program %1: %2</translation>
+    </message>
+    <message>
+        <source>Aktualizace byla odmítnuta: program %1 nesouhlasí s podepsaným popisem vydání (velikost nebo SHA-256).</source>
+        <translation>The update was refused: the program %1 does not match the signed release description (size or SHA-256).</translation>
+    </message>
+    <message>
+        <source>Program %1 nelze uložit: %2</source>
+        <translation>The program %1 cannot be saved: %2</translation>
     </message>
 </context>
 <context>
@@ -1430,6 +1494,46 @@ Allow unprivileged ping for your group, e.g. “sudo sysctl -w net.ipv4.ping_gro
     <message>
         <source>Server nabízí verzi %1, ale tento program aktualizace patří k verzi %2.</source>
         <translation>The server offers version %1, but this updater belongs to version %2.</translation>
+    </message>
+    <message>
+        <source>Popis vydání (release.txt) nelze stáhnout: %1</source>
+        <translation>The release description (release.txt) cannot be downloaded: %1</translation>
+    </message>
+    <message>
+        <source>Podpis vydání (release.txt.sig) nelze stáhnout: %1</source>
+        <translation>The release signature (release.txt.sig) cannot be downloaded: %1</translation>
+    </message>
+    <message>
+        <source>Aktualizace byla odmítnuta: podpis nesouhlasí (release.txt.sig).</source>
+        <translation>The update was refused: the signature does not match (release.txt.sig).</translation>
+    </message>
+    <message>
+        <source>Aktualizace byla odmítnuta: popis vydání release.txt je neplatný nebo neuvádí archiv %1.</source>
+        <translation>The update was refused: the release description release.txt is invalid or does not list the archive %1.</translation>
+    </message>
+    <message>
+        <source>Staženo %1 z %2 bajtů (%3 %).</source>
+        <translation>Downloaded %1 of %2 bytes (%3 %).</translation>
+    </message>
+    <message>
+        <source>Archiv %1 nelze stáhnout: %2</source>
+        <translation>The archive %1 cannot be downloaded: %2</translation>
+    </message>
+    <message>
+        <source>Aktualizace byla odmítnuta: archiv %1 nesouhlasí s podepsaným popisem vydání (velikost nebo SHA-256).</source>
+        <translation>The update was refused: the archive %1 does not match the signed release description (size or SHA-256).</translation>
+    </message>
+    <message>
+        <source>Kontrolní součet (crc.txt) nelze stáhnout: %1</source>
+        <translation>The checksum (crc.txt) cannot be downloaded: %1</translation>
+    </message>
+    <message>
+        <source>Archiv %1 nelze přečíst.</source>
+        <translation>The archive %1 cannot be read.</translation>
+    </message>
+    <message>
+        <source>Aktualizace byla odmítnuta: kontrolní součet CRC archivu %1 nesouhlasí (crc.txt).</source>
+        <translation>The update was refused: the CRC checksum of the archive %1 does not match (crc.txt).</translation>
     </message>
 </context>
 <context>

@@ -46,7 +46,10 @@ void LimitedDownload::receive()
         m_data += chunk;
     } else if (m_sink->write(chunk) != chunk.size()) {
         stop(m_sink->errorString());
+        return;
     }
+    if (!chunk.isEmpty())
+        Q_EMIT received(m_size);
 }
 
 void LimitedDownload::replyFinished()
@@ -57,7 +60,12 @@ void LimitedDownload::replyFinished()
     if (m_done)
         return;
     const int status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (m_reply->error() != QNetworkReply::NoError)
+    const QNetworkReply::NetworkError error = m_reply->error();
+    if (error == QNetworkReply::OperationCanceledError || error == QNetworkReply::TimeoutError)
+        // Only the request's transfer time-out cancels a reply that this object has not stopped itself.
+        m_error = QCoreApplication::translate("LimitedDownload", "Server přestal posílat data (%1 s nepřišlo nic).")
+                      .arg((m_reply->request().transferTimeout() + 999) / 1000);
+    else if (error != QNetworkReply::NoError)
         m_error = m_reply->errorString();
     else if (status < 200 || status >= 300)
         m_error = QStringLiteral("HTTP %1").arg(status);

@@ -22,13 +22,16 @@ public:
     ~LimitedDownload() override;
 
     bool succeeded() const { return m_done && m_error.isEmpty(); }
-    // Why the download failed: the network's text, the HTTP status, the size limit or a write error.
+    // Why the download failed: the network's text, the HTTP status, the size limit, a write error, or that the
+    // server stopped sending within the request's time-out.
     QString error() const { return m_error; }
     QByteArray data() const { return m_data; }
     qint64 size() const { return m_size; }
     QByteArray sha256() const { return m_hash.result(); }
 
 Q_SIGNALS:
+    // The bytes received so far, after each piece.
+    void received(qint64 bytes);
     void finished();
 
 private:

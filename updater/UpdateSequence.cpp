@@ -17,6 +17,8 @@
 #include <QNetworkReply>
 #include <QSaveFile>
 
+#include <algorithm>
+
 namespace velmora {
 
 namespace {
@@ -49,7 +51,8 @@ QString UpdateSequence::path(const QString &relative) const
     return QDir(m_installDir).filePath(relative);
 }
 
-void UpdateSequence::fetch(const char *serverPath, int timeoutMs, qint64 limit, Received received, QSaveFile *sink)
+LimitedDownload *UpdateSequence::fetch(const char *serverPath, int timeoutMs, qint64 limit, Received received,
+                                       QSaveFile *sink)
 {
     auto *download =
         new LimitedDownload(m_network->get(updateRequest(m_serverAddress, serverPath, timeoutMs)), limit, sink, this);
@@ -57,6 +60,7 @@ void UpdateSequence::fetch(const char *serverPath, int timeoutMs, qint64 limit, 
         download->deleteLater();
         received(download);
     });
+    return download;
 }
 
 void UpdateSequence::start()
@@ -96,7 +100,7 @@ void UpdateSequence::download()
     Q_EMIT statusChanged(tr("Stahování nové verze."));
     fetch(UpdateServer::ManifestPath, m_downloadStallMs, DownloadLimit::Manifest, [this](LimitedDownload *manifest) {
         if (!manifest->succeeded()) {
-            fail(manifest->error());
+            fail(tr("Popis vydání (release.txt) nelze stáhnout: %1").arg(manifest->error()));
             return;
         }
         const QByteArray text = manifest->data();
@@ -107,11 +111,18 @@ void UpdateSequence::download()
 
 void UpdateSequence::manifestReceived(const QByteArray &text, LimitedDownload *signature)
 {
-    const auto manifest = signature->succeeded()
-                              ? verifiedReleaseManifest(text, signature->data(), m_publicKey, {archiveFileName()})
-                              : std::nullopt;
+    if (!signature->succeeded()) {
+        fail(tr("Podpis vydání (release.txt.sig) nelze stáhnout: %1").arg(signature->error()));
+        return;
+    }
+    if (!verifyReleaseSignature(text, signature->data(), m_publicKey)) {
+        fail(tr("Aktualizace byla odmítnuta: podpis nesouhlasí (release.txt.sig)."));
+        return;
+    }
+    const auto manifest = parseReleaseManifest(text, {archiveFileName()});
     if (!manifest) {
-        fail();
+        fail(tr("Aktualizace byla odmítnuta: popis vydání release.txt je neplatný nebo neuvádí archiv %1.")
+                 .arg(archiveFileName()));
         return;
     }
     // The updater installs only the archive of its own release: the program checked that this release is newer
@@ -127,9 +138,19 @@ void UpdateSequence::manifestReceived(const QByteArray &text, LimitedDownload *s
         fail(m_archiveFile->errorString());
         return;
     }
-    fetch(
+    LimitedDownload *archive = fetch(
         UpdateServer::ArchivePath, m_downloadStallMs, m_manifest.file(archiveFileName())->size,
         [this](LimitedDownload *download) { archiveReceived(download); }, m_archiveFile.get());
+    connect(archive, &LimitedDownload::received, this, &UpdateSequence::archiveProgress);
+}
+
+// The download takes the bar from 10 to 40 %; the line below it tells how far it got.
+void UpdateSequence::archiveProgress(qint64 bytes)
+{
+    const qint64 total = std::max<qint64>(1, m_manifest.file(archiveFileName())->size);
+    const int percent = int(std::min<qint64>(100, bytes * 100 / total));
+    Q_EMIT progressChanged(10 + percent * 30 / 100);
+    Q_EMIT statusChanged(tr("Staženo %1 z %2 bajtů (%3 %).").arg(bytes).arg(total).arg(percent));
 }
 
 void UpdateSequence::archiveReceived(LimitedDownload *download)
@@ -137,13 +158,14 @@ void UpdateSequence::archiveReceived(LimitedDownload *download)
     const std::unique_ptr<QSaveFile> file = std::move(m_archiveFile);
     if (!download->succeeded()) {
         file->cancelWriting();
-        fail(download->error());
+        fail(tr("Archiv %1 nelze stáhnout: %2").arg(archiveFileName(), download->error()));
         return;
     }
-    // Not the archive of this release: treated like an archive whose checksum differs.
     if (!matchesManifest(*m_manifest.file(archiveFileName()), download->size(), download->sha256())) {
         file->cancelWriting();
-        fail();
+        fail(tr("Aktualizace byla odmítnuta: archiv %1 nesouhlasí s podepsaným popisem vydání (velikost nebo "
+                "SHA-256).")
+                 .arg(archiveFileName()));
         return;
     }
     if (!commitWhole(*file)) {
@@ -156,10 +178,18 @@ void UpdateSequence::archiveReceived(LimitedDownload *download)
 
 void UpdateSequence::crcReceived(LimitedDownload *download)
 {
+    if (!download->succeeded()) {
+        fail(tr("Kontrolní součet (crc.txt) nelze stáhnout: %1").arg(download->error()));
+        return;
+    }
     QString computed;
-    if (!download->succeeded() || !fileCrc32Text(path(ArchiveFile), &computed) ||
-        !crcTextMatches(QString::fromUtf8(download->data()), computed)) {
-        fail();
+    if (!fileCrc32Text(path(ArchiveFile), &computed)) {
+        fail(tr("Archiv %1 nelze přečíst.").arg(archiveFileName()));
+        return;
+    }
+    if (!crcTextMatches(QString::fromUtf8(download->data()), computed)) {
+        fail(tr("Aktualizace byla odmítnuta: kontrolní součet CRC archivu %1 nesouhlasí (crc.txt).")
+                 .arg(archiveFileName()));
         return;
     }
     Q_EMIT progressChanged(40);

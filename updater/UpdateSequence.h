@@ -56,7 +56,9 @@ Q_SIGNALS:
 
 private:
     using Received = std::function<void(LimitedDownload *)>;
-    void fetch(const char *path, int timeoutMs, qint64 limit, Received received, QSaveFile *sink = nullptr);
+    LimitedDownload *fetch(const char *path, int timeoutMs, qint64 limit, Received received,
+                           QSaveFile *sink = nullptr);
+    void archiveProgress(qint64 bytes);
     void checkMainProgram();
     void download();
     void manifestReceived(const QByteArray &text, LimitedDownload *signature);

@@ -41,6 +41,12 @@ QString programVersion()
     return QStringLiteral(VELMORA_VERSION);
 }
 
+bool isPlaceholderAddress(const QString &baseAddress)
+{
+    const QString host = QUrl(baseAddress.trimmed()).host().toLower();
+    return host.isEmpty() || host == QLatin1String("example") || host.endsWith(QLatin1String(".example"));
+}
+
 QNetworkRequest updateRequest(const QString &baseAddress, const char *path, int timeoutMs)
 {
     QString base = baseAddress.trimmed();

@@ -36,6 +36,10 @@ QString mainProcessName();
 // The running program's version, from the build's project version (for example "2.0.0").
 QString programVersion();
 
+// True for an address that cannot name a real server: empty, or a host under the reserved name "example" that the
+// settings hold until the user sets an address of their own.
+bool isPlaceholderAddress(const QString &baseAddress);
+
 // A plain GET request for path below the base address, with the headers the update server expects and a time-out
 // after which a request that receives nothing fails.
 QNetworkRequest updateRequest(const QString &baseAddress, const char *path, int timeoutMs);

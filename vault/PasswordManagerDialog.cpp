@@ -50,16 +50,19 @@ PasswordManagerDialog::PasswordManagerDialog(const Settings &settings, UserPromp
     m_masterFrame = new QGroupBox(this);
     m_masterFrame->setObjectName(QStringLiteral("GroupBox1"));
     m_master = makeEdit("Edit4", m_masterFrame, true);
-    m_master->setText(QStringLiteral("heslo"));
+    m_masterAgain = makeEdit("Edit5", m_masterFrame, true);
     m_masterButton = makeButton(QString(), "Button1", m_masterFrame);
     auto *masterRow = new QHBoxLayout(m_masterFrame);
     masterRow->addWidget(m_master, 1);
+    masterRow->addWidget(m_masterAgain, 1);
     masterRow->addWidget(m_masterButton);
 
     m_accounts = new QComboBox(this);
     m_accounts->setObjectName(QStringLiteral("ComboBox1"));
     m_accounts->setEditable(true);
     m_accounts->setInsertPolicy(QComboBox::NoInsert);
+    // Typing a name must not turn into another account's name under the cursor.
+    m_accounts->setCompleter(nullptr);
     m_name = makeEdit("Edit1", this);
     m_user = makeEdit("Edit2", this);
     m_password = makeEdit("Edit3", this, true);
@@ -102,7 +105,14 @@ PasswordManagerDialog::PasswordManagerDialog(const Settings &settings, UserPromp
 
     connect(m_masterButton, &QPushButton::clicked, this, &PasswordManagerDialog::masterAction);
     connect(m_master, &QLineEdit::returnPressed, this, &PasswordManagerDialog::masterAction);
+    connect(m_masterAgain, &QLineEdit::returnPressed, this, &PasswordManagerDialog::masterAction);
     connect(m_accounts, &QComboBox::currentTextChanged, this, &PasswordManagerDialog::showAccount);
+    connect(m_accounts, &QComboBox::currentIndexChanged, this, [this](int index) {
+        if (index >= 0)
+            reportDamaged(m_accounts->itemText(index));
+    });
+    connect(m_accounts->lineEdit(), &QLineEdit::editingFinished, this,
+            [this] { reportDamaged(m_accounts->currentText()); });
     connect(m_save, &QPushButton::clicked, this, &PasswordManagerDialog::saveAccount);
     connect(m_copyUser, &QPushButton::clicked, this, [this] {
         m_user->selectAll();
@@ -116,6 +126,8 @@ void PasswordManagerDialog::retranslateUi()
 {
     setWindowTitle(tr("Správce hesel"));
     m_masterFrame->setTitle(tr("Hlavní heslo"));
+    m_master->setPlaceholderText(tr("Heslo"));
+    m_masterAgain->setPlaceholderText(tr("Heslo znovu"));
     setMasterAction(m_action);
     m_copyUser->setText(tr("Zkopírovat"));
     m_copyPassword->setText(tr("Zkopírovat"));
@@ -152,6 +164,7 @@ void PasswordManagerDialog::start()
 void PasswordManagerDialog::setMasterAction(MasterAction action)
 {
     m_action = action;
+    m_masterAgain->setHidden(action == MasterAction::Unlock);
     switch (action) {
     case MasterAction::Create:
         m_masterButton->setText(tr("Založit"));
@@ -174,6 +187,8 @@ template <typename Step> bool PasswordManagerDialog::busy(Step step)
     if (m_vault.lastFailure() == PasswordVault::Failure::ChangedElsewhere) {
         becomeLocked();
         m_prompts->message(this, error);
+    } else if (m_vault.lastFailure() == PasswordVault::Failure::InvalidAccount) {
+        m_prompts->message(this, error);
     } else if (!error.isEmpty()) {
         m_prompts->message(this, tr("Nastavení nelze uložit do souboru settings.ini: %1").arg(error));
     }
@@ -183,11 +198,26 @@ template <typename Step> bool PasswordManagerDialog::busy(Step step)
 void PasswordManagerDialog::masterAction()
 {
     const QString master = m_master->text();
+    if (m_action != MasterAction::Unlock) {
+        // A master password nobody typed, or typed differently twice, would lock the user out.
+        if (master.isEmpty()) {
+            m_prompts->message(this, tr("Zadejte hlavní heslo do obou polí."));
+            m_master->setFocus();
+            return;
+        }
+        if (m_masterAgain->text() != master) {
+            m_prompts->message(this, tr("Zadaná hesla se neshodují. Zadejte hlavní heslo do obou polí stejně."));
+            m_masterAgain->clear();
+            m_masterAgain->setFocus();
+            return;
+        }
+    }
     switch (m_action) {
     case MasterAction::Change:
         if (m_prompts->confirm(this, tr("Změnit"),
-                               tr("Chcete změnit vyplněné heslo jako hlavní heslo pro odemknutí správce hesel?")))
-            busy([&](QString *error) { return m_vault.change(master, error); });
+                               tr("Chcete změnit vyplněné heslo jako hlavní heslo pro odemknutí správce hesel?")) &&
+            busy([&](QString *error) { return m_vault.change(master, error); }))
+            clearMasterBoxes();
         return;
     case MasterAction::Create:
         if (m_prompts->confirm(this, tr("Založit"),
@@ -195,18 +225,34 @@ void PasswordManagerDialog::masterAction()
             busy([&](QString *error) { return m_vault.create(master, error); }))
             becomeUnlocked();
         return;
-    case MasterAction::Unlock:
-        // A wrong password changes nothing and says nothing; the user may try again.
-        if (busy([&](QString *error) { return m_vault.unlock(master, error); })) {
+    case MasterAction::Unlock: {
+        QString failure;
+        if (busy([&](QString *error) {
+                const bool done = m_vault.unlock(master, error);
+                failure = *error;
+                return done;
+            })) {
             becomeUnlocked();
             addAccounts(m_accounts->currentText());
             if (m_vault.migrationPending())
                 m_prompts->message(this, tr("Soubor settings.ini nelze zapsat. Účty jsou odemčené, ale hesla se "
                                             "převedou do nového, bezpečnějšího tvaru až při prvním uložení, které "
                                             "se podaří."));
+        } else if (failure.isEmpty()) {
+            // The user may try again at once: the box keeps the text, selected for retyping.
+            m_prompts->message(this, tr("Hlavní heslo není správné."));
+            m_master->selectAll();
+            m_master->setFocus();
         }
         return;
     }
+    }
+}
+
+void PasswordManagerDialog::clearMasterBoxes()
+{
+    m_master->clear();
+    m_masterAgain->clear();
 }
 
 void PasswordManagerDialog::becomeUnlocked()
@@ -216,6 +262,7 @@ void PasswordManagerDialog::becomeUnlocked()
           static_cast<QWidget *>(m_password), static_cast<QWidget *>(m_copyUser),
           static_cast<QWidget *>(m_copyPassword), static_cast<QWidget *>(m_save)})
         control->setEnabled(true);
+    clearMasterBoxes();
     setMasterAction(MasterAction::Change);
 }
 
@@ -235,6 +282,8 @@ void PasswordManagerDialog::becomeLocked()
     m_name->clear();
     m_user->clear();
     m_password->clear();
+    m_reportedDamaged.clear();
+    clearMasterBoxes();
     setMasterAction(m_vault.state() == PasswordVault::State::NoMaster ? MasterAction::Create : MasterAction::Unlock);
 }
 
@@ -246,10 +295,19 @@ void PasswordManagerDialog::showAccount(const QString &name)
     m_name->setText(name);
     m_user->setText(account.user);
     m_password->setText(account.password);
-    if (account.damaged)
-        m_prompts->message(this, tr("Uložené heslo účtu „%1“ je poškozené (soubor settings.ini byl zřejmě upraven "
-                                    "ručně) a nelze ho přečíst. Zadejte heslo znovu a účet uložte.")
-                                     .arg(name));
+    if (name != m_reportedDamaged)
+        m_reportedDamaged.clear();
+}
+
+void PasswordManagerDialog::reportDamaged(const QString &name)
+{
+    if (m_vault.state() != PasswordVault::State::Unlocked || name == m_reportedDamaged ||
+        !m_vault.account(name).damaged)
+        return;
+    m_reportedDamaged = name;
+    m_prompts->message(this, tr("Uložené heslo účtu „%1“ je poškozené (soubor settings.ini byl zřejmě upraven "
+                                "ručně) a nelze ho přečíst. Zadejte heslo znovu a účet uložte.")
+                                 .arg(name));
 }
 
 void PasswordManagerDialog::saveAccount()
@@ -257,7 +315,11 @@ void PasswordManagerDialog::saveAccount()
     const QString name = m_name->text();
     const QString user = m_user->text();
     const QString password = m_password->text();
-    if (name.isEmpty() || user.isEmpty() || password.isEmpty()) {
+    if (const QString problem = PasswordVault::accountProblem(name, user); !problem.isEmpty()) {
+        m_prompts->message(this, problem);
+        return;
+    }
+    if (password.isEmpty()) {
         m_prompts->message(this, tr("Je třeba něco vyplnit"));
         return;
     }

@@ -43,6 +43,9 @@ private:
     void retranslateUi();
     void masterAction();
     void showAccount(const QString &name);
+    // Says once per chosen name that its stored password cannot be read; not while the name is being typed.
+    void reportDamaged(const QString &name);
+    void clearMasterBoxes();
     void saveAccount();
     void becomeUnlocked();
     void becomeLocked();
@@ -58,6 +61,7 @@ private:
 
     QGroupBox *m_masterFrame = nullptr;    // GroupBox1
     QLineEdit *m_master = nullptr;         // Edit4
+    QLineEdit *m_masterAgain = nullptr;    // Edit5, the confirmation when a master password is set
     QPushButton *m_masterButton = nullptr; // Button1
     QComboBox *m_accounts = nullptr;       // ComboBox1
     QLineEdit *m_name = nullptr;           // Edit1
@@ -71,6 +75,7 @@ private:
     QLabel *m_userLabel = nullptr;
     QLabel *m_passwordLabel = nullptr;
     QString m_accountPrompt; // "Název účtu" in the account box while no account is chosen
+    QString m_reportedDamaged;
 };
 
 } // namespace velmora

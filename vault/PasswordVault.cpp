@@ -67,10 +67,11 @@ bool hasOldFormPasswords(const IniFile &ini)
     return false;
 }
 
-PasswordVault::State stateOf(const QString &storedHash)
+// "x" is what the key reads as while no master password was ever set.
+PasswordVault::State stateOf(bool hasHash, const QString &storedHash)
 {
-    return storedHash.isEmpty() || storedHash == QStringLiteral("x") ? PasswordVault::State::NoMaster
-                                                                     : PasswordVault::State::Locked;
+    return !hasHash || storedHash == QStringLiteral("x") ? PasswordVault::State::NoMaster
+                                                         : PasswordVault::State::Locked;
 }
 
 } // namespace
@@ -80,12 +81,13 @@ PasswordVault::PasswordVault(const Settings &settings) : m_settings(settings)
     IniFile ini(m_settings.path());
     ini.load();
     m_seen = stampOf(ini);
-    m_state = stateOf(m_seen.hash);
+    m_state = stateOf(m_seen.hasHash, m_seen.hash);
 }
 
 PasswordVault::Stamp PasswordVault::stampOf(const IniFile &ini)
 {
-    return Stamp{ini.value(MainSection, QLatin1String(SettingKeys::MasterPassword.name)),
+    const QString key = QLatin1String(SettingKeys::MasterPassword.name);
+    return Stamp{ini.contains(MainSection, key), ini.value(MainSection, key),
                  ini.value(MainSection, QLatin1String(SettingKeys::VaultSalt.name))};
 }
 
@@ -121,7 +123,7 @@ bool PasswordVault::unlock(const QString &masterPassword, QString *error)
     IniFile ini(m_settings.path());
     ini.load();
     const Stamp stamp = stampOf(ini);
-    const QString stored = stamp.hash.isEmpty() ? QStringLiteral("x") : stamp.hash;
+    const QString stored = stamp.hasHash ? stamp.hash : QStringLiteral("x");
     std::optional<Master> master;
     bool migrate = false;
     if (isMasterPasswordHash(stored)) {
@@ -188,7 +190,7 @@ bool PasswordVault::write(const std::optional<Master> &next,
         m_master.reset();
         m_migrationPending = false;
         m_seen = now;
-        m_state = stateOf(now.hash);
+        m_state = stateOf(now.hasHash, now.hash);
         if (error)
             *error = QCoreApplication::translate("PasswordVault",
                                                  "Hlavní heslo mezitím změnil jiný spuštěný Velmora2; nic nebylo "
@@ -223,6 +225,27 @@ bool PasswordVault::write(const std::optional<Master> &next,
     return true;
 }
 
+QString PasswordVault::accountProblem(const QString &name, const QString &user)
+{
+    // settings.ini drops spaces around section names and values and ends a section name at "]": what is written
+    // must read back the same, or the sealed password no longer matches its names.
+    const QString trimmedName = name.trimmed();
+    static const QRegularExpression bracket(QStringLiteral("[\\[\\]]"));
+    static const QRegularExpression lineBreak(QStringLiteral("[\\r\\n]"));
+    if (trimmedName.isEmpty())
+        return QCoreApplication::translate("PasswordVault", "Název účtu nesmí být prázdný.");
+    if (trimmedName.contains(bracket))
+        return QCoreApplication::translate("PasswordVault", "Název účtu nesmí obsahovat znaky „[“ a „]“.");
+    if (trimmedName.contains(lineBreak))
+        return QCoreApplication::translate("PasswordVault", "Název účtu nesmí obsahovat konec řádku.");
+    const QString trimmedUser = user.trimmed();
+    if (trimmedUser.isEmpty())
+        return QCoreApplication::translate("PasswordVault", "Jméno nesmí být prázdné.");
+    if (trimmedUser.contains(lineBreak))
+        return QCoreApplication::translate("PasswordVault", "Jméno nesmí obsahovat konec řádku.");
+    return {};
+}
+
 QStringList PasswordVault::accountNames() const
 {
     IniFile ini(m_settings.path());
@@ -254,22 +277,13 @@ bool PasswordVault::saveAccount(const QString &name, const QString &user, const 
     m_failure = Failure::None;
     if (!m_master)
         return false;
-    // settings.ini drops spaces around section names and values and ends a section name at "]": what is written
-    // must read back the same, or the sealed password no longer matches its names.
+    // Stored trimmed, as settings.ini would read them back.
     const QString trimmedName = name.trimmed();
     const QString trimmedUser = user.trimmed();
-    static const QRegularExpression breaksSection(QStringLiteral("[\\[\\]\\r\\n]"));
-    static const QRegularExpression breaksValue(QStringLiteral("[\\r\\n]"));
-    if (trimmedName.isEmpty() || trimmedUser.isEmpty()) {
+    if (const QString problem = accountProblem(name, user); !problem.isEmpty()) {
+        m_failure = Failure::InvalidAccount;
         if (error)
-            *error = QCoreApplication::translate("PasswordVault", "Je třeba něco vyplnit");
-        return false;
-    }
-    if (trimmedName.contains(breaksSection) || trimmedUser.contains(breaksValue)) {
-        if (error)
-            *error = QCoreApplication::translate(
-                "PasswordVault",
-                "Název účtu nesmí obsahovat znaky „[“ a „]“ a žádný údaj nesmí obsahovat konec řádku.");
+            *error = problem;
         return false;
     }
     return write(

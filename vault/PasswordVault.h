@@ -25,7 +25,7 @@ class PasswordVault
 {
 public:
     enum class State { NoMaster, Locked, Unlocked };
-    enum class Failure { None, Write, ChangedElsewhere };
+    enum class Failure { None, Write, ChangedElsewhere, InvalidAccount };
 
     struct Account
     {
@@ -50,6 +50,9 @@ public:
     // True after an unlock that could not store the new form yet (settings.ini read-only); reading works.
     bool migrationPending() const { return m_migrationPending; }
 
+    // What is wrong with an account's name or user name as settings.ini would store it; empty when nothing is.
+    static QString accountProblem(const QString &name, const QString &user);
+
     // Every section but "Main", in file order.
     QStringList accountNames() const;
     Account account(const QString &name) const;
@@ -64,9 +67,11 @@ private:
         QString hash;
         QString salt;
     };
-    // The check value and salt as the file holds them, empty when missing.
+    // The check value and salt as the file holds them, empty when missing. An old file may hold an empty check
+    // value: that is the check value of the empty master password, not a missing one.
     struct Stamp
     {
+        bool hasHash = false;
         QString hash;
         QString salt;
         bool operator==(const Stamp &) const = default;

@@ -85,6 +85,7 @@ private Q_SLOTS:
         for (const char *file :
              {"/opt/velmora2/img/router.bmp", "/opt/velmora2/img/router-ping-ok.bmp",
               "/opt/velmora2/translations/velmora_en.qm", "/opt/velmora2/installed-by-package",
+              "/opt/velmora2/help/help_cz.html", "/opt/velmora2/help/help_en.html",
               "/usr/share/applications/velmora2.desktop", "/usr/share/icons/hicolor/256x256/apps/velmora2.png",
               "/usr/share/mime/packages/velmora2.xml"})
             QVERIFY2(QFileInfo(rooted(QLatin1String(file))).isFile(), file);

@@ -13,6 +13,7 @@ class ScriptedPrompts : public UserPrompts
 {
 public:
     QStringList messages;
+    QStringList questions; // the text of every confirmation asked
     QList<bool> confirmAnswers;
     QStringList openNames;
     QStringList saveNames;
@@ -25,9 +26,10 @@ public:
     int saveQuestions = 0;
 
     void message(QWidget *, const QString &text) override { messages << text; }
-    bool confirm(QWidget *, const QString &, const QString &) override
+    bool confirm(QWidget *, const QString &, const QString &text) override
     {
         ++confirmations;
+        questions << text;
         return confirmAnswers.isEmpty() ? false : confirmAnswers.takeFirst();
     }
     // Answered from the same script as confirm(), through it, so a recording override sees these questions too.

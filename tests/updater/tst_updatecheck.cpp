@@ -136,6 +136,12 @@ private Q_SLOTS:
         QVERIFY(f.runCheck());
         QCOMPARE(f.prompts.messages, message.isEmpty() ? QStringList() : QStringList{message});
         QCOMPARE(f.prompts.confirmations, confirmations);
+        // The question names the offered version and the installed one.
+        if (confirmations)
+            QCOMPARE(f.prompts.questions,
+                     QStringList{QStringLiteral("Je k dispozici verze %1, nainstalovaná je verze 1.7.9.0. Stáhnout "
+                                                "novou verzi a restartovat aplikaci?")
+                                     .arg(QString::fromLatin1(body.trimmed()))});
         // Declining downloads nothing.
         QCOMPARE(f.server.requestedPaths(), QList<QByteArray>{"/updates/verze.txt"});
         QVERIFY(f.window->isVisible());
@@ -152,6 +158,19 @@ private Q_SLOTS:
         QCOMPARE(headers.value("accept"),
                  QByteArray("text/html,application/xhtml+xml,application/xml;q=0.9,*/*;q=0.8"));
         QCOMPARE(headers.value("user-agent"), QByteArray("Mozilla/3.0 (compatible; Indy Library)"));
+    }
+
+    // The settings' placeholder address names no server: nothing is asked of the network, and the user learns
+    // which setting to fill in.
+    void placeholderServerIsNotAsked()
+    {
+        for (const char *address : {"http://velmora.example", "https://velmora.example/"}) {
+            UpdateFixture f{QString::fromLatin1(address)};
+            QVERIFY(f.runCheck());
+            QCOMPARE(f.prompts.messages, texts({"Není nastaven žádný server aktualizací. Jeho adresu zapište do "
+                                                "klíče updateServer v sekci [Main] souboru settings.ini."}));
+            QVERIFY(f.server.requests.isEmpty());
+        }
     }
 
     void unreachableOrSilentServerCannotBeChecked()
@@ -205,21 +224,29 @@ private Q_SLOTS:
         QVERIFY(QFile::exists(f.folder.filePath(QStringLiteral("settings.ini"))));
     }
 
-    void badUpdaterIsDeletedAndNeverStarted_data()
+    void badUpdaterIsRefusedAndNeverStarted_data()
     {
         QTest::addColumn<int>("case_");
         QTest::addColumn<QString>("message");
-        const QString downloadError = QStringLiteral("Chyba při stahování.");
-        QTest::newRow("manifest signed by another key") << 0 << downloadError;
-        QTest::newRow("signature of another text") << 1 << downloadError;
-        QTest::newRow("manifest signature missing") << 2 << downloadError;
-        QTest::newRow("updater missing") << 3 << downloadError;
-        QTest::newRow("signature with a line break") << 4 << downloadError;
-        QTest::newRow("manifest missing") << 5 << downloadError;
-        QTest::newRow("updater not the one the manifest describes") << 6 << downloadError;
-        QTest::newRow("manifest without the updater") << 7 << downloadError;
-        QTest::newRow("updater streams without end") << 8 << downloadError;
-        QTest::newRow("manifest streams without end") << 9 << downloadError;
+        // The message says what failed; where it goes on with the network's own words, only its start is given.
+        const QString badSignature = QStringLiteral("Aktualizace byla odmítnuta: podpis nesouhlasí (release.txt.sig).");
+        QTest::newRow("manifest signed by another key") << 0 << badSignature;
+        QTest::newRow("signature of another text") << 1 << badSignature;
+        QTest::newRow("manifest signature missing")
+            << 2 << QStringLiteral("Chyba při stahování souboru release.txt.sig: ");
+        QTest::newRow("updater missing") << 3 << QStringLiteral("Chyba při stahování programu update: ");
+        QTest::newRow("signature with a line break") << 4 << badSignature;
+        QTest::newRow("manifest missing") << 5 << QStringLiteral("Chyba při stahování souboru release.txt: ");
+        QTest::newRow("updater not the one the manifest describes")
+            << 6
+            << QStringLiteral("Aktualizace byla odmítnuta: program update nesouhlasí s podepsaným popisem vydání "
+                              "(velikost nebo SHA-256).");
+        QTest::newRow("manifest without the updater")
+            << 7 << QStringLiteral("Aktualizace byla odmítnuta: popis vydání release.txt je neplatný");
+        QTest::newRow("updater streams without end")
+            << 8 << QStringLiteral("Chyba při stahování programu update: Server posílá");
+        QTest::newRow("manifest streams without end")
+            << 9 << QStringLiteral("Chyba při stahování souboru release.txt: Server posílá");
         // verze.txt promises 1.7.10.0, but the signed manifest is of an older release.
         QTest::newRow("older release, genuinely signed")
             << 10
@@ -230,7 +257,7 @@ private Q_SLOTS:
             << QStringLiteral("Server nabízí verzi 1.7.9.0, která není novější než tato verze (1.7.9.0). "
                               "Aktualizace byla odmítnuta.");
     }
-    void badUpdaterIsDeletedAndNeverStarted()
+    void badUpdaterIsRefusedAndNeverStarted()
     {
         QFETCH(int, case_);
         QFETCH(QString, message);
@@ -256,9 +283,13 @@ private Q_SLOTS:
         case 5:
             f.server.remove("/updates/release.txt");
             break;
-        case 6:
-            f.server.setFile("/updates/update", "#!/bin/sh\npwd > updater-ran.txt\n# another\n");
+        case 6: {
+            // Of the signed size, but other bytes.
+            QByteArray other = FakeUpdater;
+            other[other.size() - 2] = 'X';
+            f.server.setFile("/updates/update", other);
             break;
+        }
         case 7:
             f.publishManifest(makeManifest("1.7.10.0", {{"Velmora.zip", "archive"}}));
             break;
@@ -278,8 +309,10 @@ private Q_SLOTS:
         QVERIFY(writeBytes(f.updaterPath(), "earlier"));
         f.prompts.confirmAnswers = {true};
         QVERIFY(f.runCheck(30000));
-        QCOMPARE(f.prompts.messages, QStringList{message});
-        QVERIFY(!QFile::exists(f.updaterPath()));
+        QCOMPARE(f.prompts.messages.size(), 1);
+        QVERIFY2(f.prompts.messages.first().startsWith(message), qPrintable(f.prompts.messages.first()));
+        // The updater in place stays as it was until a checked one replaces it.
+        QCOMPARE(readBytes(f.updaterPath()), QByteArray("earlier"));
         QVERIFY(f.window->isVisible());
         QTest::qWait(200);
         QVERIFY(!QFile::exists(f.folder.filePath(QStringLiteral("updater-ran.txt"))));
@@ -310,16 +343,20 @@ private Q_SLOTS:
     }
 
     // The updater's download breaks off half-way: the server stalls with the connection open, or closes it. The
-    // check ends with "Chyba při stahování.", leaves no updater file and starts nothing; a new check can run.
-    void brokenDownloadLeavesNoUpdater_data()
+    // check says so, leaves the earlier updater as it was and starts nothing; a new check can run.
+    void brokenDownloadKeepsTheEarlierUpdater_data()
     {
         QTest::addColumn<bool>("stall");
-        QTest::newRow("server stalls") << true;
-        QTest::newRow("connection closed") << false;
+        QTest::addColumn<QString>("message");
+        QTest::newRow("server stalls") << true
+                                       << QStringLiteral("Chyba při stahování programu update: Server přestal "
+                                                         "posílat data (1 s nepřišlo nic).");
+        QTest::newRow("connection closed") << false << QStringLiteral("Chyba při stahování programu update: ");
     }
-    void brokenDownloadLeavesNoUpdater()
+    void brokenDownloadKeepsTheEarlierUpdater()
     {
         QFETCH(bool, stall);
+        QFETCH(QString, message);
         UpdateFixture f;
         f.offerUpdater(FakeUpdater);
         f.server.setBroken("/updates/update", FakeUpdater, FakeUpdater.size() / 2,
@@ -328,9 +365,10 @@ private Q_SLOTS:
         QVERIFY(writeBytes(f.updaterPath(), "earlier"));
         f.prompts.confirmAnswers = {true};
         QVERIFY(f.runCheck(30000));
-        QCOMPARE(f.prompts.messages, texts({"Chyba při stahování."}));
-        QVERIFY(!QFile::exists(f.updaterPath()));
-        QCOMPARE(QDir(f.folder.path()).entryList({QStringLiteral("update*")}, QDir::Files), QStringList());
+        QCOMPARE(f.prompts.messages.size(), 1);
+        QVERIFY2(f.prompts.messages.first().startsWith(message), qPrintable(f.prompts.messages.first()));
+        QCOMPARE(readBytes(f.updaterPath()), QByteArray("earlier"));
+        QCOMPARE(QDir(f.folder.path()).entryList({QStringLiteral("update*")}, QDir::Files), texts({"update"}));
         QVERIFY(f.window->isVisible());
         QVERIFY(!f.window->updateCheck()->isRunning());
         QTest::qWait(200);

@@ -19,6 +19,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
+
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
@@ -180,16 +182,29 @@ private Q_SLOTS:
         QVERIFY(done.wait(10000));
         QCOMPARE(done.first().first().toBool(), true);
 
+        // The archive's download shows its bytes and percent between "Stahování" and "Rozbalování".
         QStringList shown;
-        for (const auto &args : status)
-            shown << args.first().toString();
+        QStringList downloaded;
+        for (const auto &args : status) {
+            const QString text = args.first().toString();
+            (text.startsWith(QStringLiteral("Staženo ")) ? downloaded : shown) << text;
+        }
         QCOMPARE(shown,
                  texts({"Čekám na ukončení hlavního programu (59s).", "Stahování nové verze.",
                         "Rozbalování nové verze.", "Kopírování souborů.", "Mazaní souborů.", "Aktualizace OK."}));
+        QVERIFY(!downloaded.isEmpty());
+        const qint64 size = inst.offered.size();
+        QCOMPARE(downloaded.last(), QStringLiteral("Staženo %1 z %1 bajtů (100 %).").arg(size));
+        QCOMPARE(status.indexOf(QVariantList{downloaded.last()}),
+                 status.indexOf(QVariantList{QStringLiteral("Rozbalování nové verze.")}) - 1);
         QList<int> steps;
-        for (const auto &args : progress)
-            steps << args.first().toInt();
-        QCOMPARE(steps, (QList<int>{10, 40, 60, 80, 100}));
+        for (const auto &args : progress) {
+            if (steps.isEmpty() || steps.last() != args.first().toInt())
+                steps << args.first().toInt();
+        }
+        QCOMPARE(steps.first(), 10);
+        QVERIFY(std::is_sorted(steps.begin(), steps.end()));
+        QCOMPARE(steps.mid(steps.indexOf(40)), (QList<int>{40, 60, 80, 100}));
 
         QCOMPARE(readBytes(inst.path(QStringLiteral("bin/x"))), QByteArray("x"));
         QCOMPARE(readBytes(inst.path(QStringLiteral("readme.txt"))), QByteArray("new readme"));
@@ -214,33 +229,37 @@ private Q_SLOTS:
     void failedUpdateLeavesTheInstallationAlone_data()
     {
         QTest::addColumn<int>("case_");
-        QTest::addColumn<bool>("messageBox");
-        QTest::newRow("CRC differs") << 0 << false;
-        QTest::newRow("CRC followed by a line break") << 1 << false;
-        QTest::newRow("CRC missing") << 2 << false;
-        QTest::newRow("manifest signed by another key") << 3 << false;
-        QTest::newRow("manifest signature missing") << 4 << false;
-        QTest::newRow("archive missing") << 5 << true;
-        QTest::newRow("entry above the folder") << 6 << true;
-        QTest::newRow("absolute entry") << 7 << true;
-        QTest::newRow("link out of the folder") << 8 << true;
-        QTest::newRow("no Velmora folder") << 9 << true;
-        QTest::newRow("archive download stalls half-way") << 10 << true;
-        QTest::newRow("archive download cut off half-way") << 11 << true;
-        QTest::newRow("truncated archive") << 12 << true;
-        QTest::newRow("archive of another release") << 13 << false;
-        QTest::newRow("manifest of another version") << 14 << true;
-        QTest::newRow("older release, genuinely signed") << 15 << true;
-        QTest::newRow("links chained out of the folder") << 16 << true;
-        QTest::newRow("link inside the folder") << 17 << true;
-        QTest::newRow("archive streams without end") << 18 << true;
-        QTest::newRow("manifest streams without end") << 19 << true;
-        QTest::newRow("manifest without the archive") << 20 << false;
+        QTest::addColumn<QString>("says"); // part of the message box's text that tells which check failed
+        const QString crc = QStringLiteral("kontrolní součet CRC archivu Velmora.zip nesouhlasí");
+        const QString signature = QStringLiteral("podpis nesouhlasí (release.txt.sig)");
+        QTest::newRow("CRC differs") << 0 << crc;
+        QTest::newRow("CRC followed by a line break") << 1 << crc;
+        QTest::newRow("CRC missing") << 2 << QStringLiteral("Kontrolní součet (crc.txt) nelze stáhnout");
+        QTest::newRow("manifest signed by another key") << 3 << signature;
+        QTest::newRow("manifest signature missing") << 4 << QStringLiteral("release.txt.sig");
+        QTest::newRow("archive missing") << 5 << QStringLiteral("Archiv Velmora.zip nelze stáhnout");
+        QTest::newRow("entry above the folder") << 6 << QString();
+        QTest::newRow("absolute entry") << 7 << QString();
+        QTest::newRow("link out of the folder") << 8 << QString();
+        QTest::newRow("no Velmora folder") << 9 << QString();
+        QTest::newRow("archive download stalls half-way")
+            << 10 << QStringLiteral("Server přestal posílat data (1 s nepřišlo nic).");
+        QTest::newRow("archive download cut off half-way") << 11 << QStringLiteral("Archiv Velmora.zip nelze stáhnout");
+        QTest::newRow("truncated archive") << 12 << QString();
+        QTest::newRow("archive of another release")
+            << 13 << QStringLiteral("archiv Velmora.zip nesouhlasí s podepsaným popisem vydání");
+        QTest::newRow("manifest of another version") << 14 << QString();
+        QTest::newRow("older release, genuinely signed") << 15 << QString();
+        QTest::newRow("links chained out of the folder") << 16 << QString();
+        QTest::newRow("link inside the folder") << 17 << QString();
+        QTest::newRow("archive streams without end") << 18 << QStringLiteral("Server posílá");
+        QTest::newRow("manifest streams without end") << 19 << QStringLiteral("release.txt");
+        QTest::newRow("manifest without the archive") << 20 << QStringLiteral("popis vydání release.txt je neplatný");
     }
     void failedUpdateLeavesTheInstallationAlone()
     {
         QFETCH(int, case_);
-        QFETCH(bool, messageBox);
+        QFETCH(QString, says);
         Installation inst;
         switch (case_) {
         case 0:
@@ -322,7 +341,10 @@ private Q_SLOTS:
         QCOMPARE(label(*window), QStringLiteral("Aktualizace se nezdařila."));
         QCOMPARE(window->findChild<QProgressBar *>()->value(), 100);
         QCOMPARE(inst.snapshot(), before);
-        QCOMPARE(window->findChild<QMessageBox *>(QStringLiteral("UpdateError")) != nullptr, messageBox);
+        // Every failure is told in a message box of its own, saying which check failed.
+        const auto *box = window->findChild<QMessageBox *>(QStringLiteral("UpdateError"));
+        QVERIFY(box);
+        QVERIFY2(box->text().contains(says), qPrintable(box->text()));
         QVERIFY(!QFileInfo::exists(inst.dir.filePath(QStringLiteral("../escaped"))));
 
         // "Zavřít" ends the updater without starting Velmora2.

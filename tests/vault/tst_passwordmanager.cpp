@@ -72,6 +72,14 @@ struct ManagerFixture
         }
         return true;
     }
+    // Types the master password into both boxes and answers "Ano" to "Založit" or "Změnit".
+    void setMaster(const QString &master)
+    {
+        edit("Edit4")->setText(master);
+        edit("Edit5")->setText(master);
+        prompts.confirmAnswers = {true};
+        button("Button1")->click();
+    }
     // Fills the three boxes and presses "Uložit/Použít".
     void save(const QString &name, const QString &user, const QString &password)
     {
@@ -113,6 +121,9 @@ private Q_SLOTS:
     void credentialBoxesFollowChosenAccount();
     void masterChangedByAnotherProgramIsRefused();
     void readOnlySettingsStillUnlock();
+    void refusedAccountNameSaysWhy_data();
+    void refusedAccountNameSaysWhy();
+    void emptyCheckValueOffersUnlock();
 };
 
 void TestPasswordManager::designState()
@@ -123,8 +134,14 @@ void TestPasswordManager::designState()
     QCOMPARE(dialog->windowTitle(), QStringLiteral("Správce hesel"));
     QCOMPARE(dialog->size(), QSize(434, 240));
     QCOMPARE(f.control<QGroupBox>("GroupBox1")->title(), QStringLiteral("Hlavní heslo"));
-    QCOMPARE(f.edit("Edit4")->text(), QStringLiteral("heslo"));
+    // Both master-password boxes start empty, with grey hints.
+    QCOMPARE(f.edit("Edit4")->text(), QString());
+    QCOMPARE(f.edit("Edit4")->placeholderText(), QStringLiteral("Heslo"));
     QCOMPARE(f.edit("Edit4")->echoMode(), QLineEdit::Password);
+    QVERIFY(f.edit("Edit5")->isVisible());
+    QCOMPARE(f.edit("Edit5")->text(), QString());
+    QCOMPARE(f.edit("Edit5")->placeholderText(), QStringLiteral("Heslo znovu"));
+    QCOMPARE(f.edit("Edit5")->echoMode(), QLineEdit::Password);
     QCOMPARE(f.edit("Edit3")->echoMode(), QLineEdit::Password);
     QCOMPARE(f.accounts()->currentText(), QStringLiteral("Název účtu"));
     QCOMPARE(f.button("Button2")->text(), QStringLiteral("Zkopírovat"));
@@ -147,21 +164,36 @@ void TestPasswordManager::firstStartCreates()
     }
     f.open();
     QCOMPARE(f.button("Button1")->text(), QStringLiteral("Založit"));
+
+    // Nothing typed, or typed differently twice: refused before the question, nothing stored.
+    f.prompts.confirmAnswers = {true};
+    f.button("Button1")->click();
+    f.edit("Edit4")->setText(QStringLiteral("nové heslo"));
+    f.edit("Edit5")->setText(QStringLiteral("nove heslo"));
+    QTest::keyClick(f.edit("Edit5"), Qt::Key_Return);
+    QCOMPARE(f.prompts.messages, texts({"Zadejte hlavní heslo do obou polí.",
+                                        "Zadaná hesla se neshodují. Zadejte hlavní heslo do obou polí stejně."}));
+    QCOMPARE(f.prompts.confirmations, 0);
+    QCOMPARE(f.edit("Edit5")->text(), QString());
+
+    // "Ne" to the question: nothing stored either.
+    f.edit("Edit5")->setText(QStringLiteral("nové heslo"));
     f.prompts.confirmAnswers = {false};
     f.button("Button1")->click();
     QCOMPARE(f.prompts.confirmations, 1);
     QVERIFY(!f.accountControlsEnabled());
     QCOMPARE(iniValue(f.iniPath(), "Main", "masterpassword"), QString());
 
-    // "Ano" without touching the box: its design text "heslo" becomes the master password.
-    f.prompts.confirmAnswers = {true};
-    f.button("Button1")->click();
+    f.setMaster(QStringLiteral("nové heslo"));
     QVERIFY(f.accountControlsEnabled());
     QCOMPARE(f.button("Button1")->text(), QStringLiteral("Změnit"));
+    QCOMPARE(f.edit("Edit4")->text(), QString()); // not left in the window once set
+    QCOMPARE(f.edit("Edit5")->text(), QString());
     QVERIFY(f.accountList().isEmpty()); // the list is not filled by "Založit"
     Settings settings(f.iniPath());
     PasswordVault later(settings);
-    QVERIFY(later.unlock(QStringLiteral("heslo")));
+    QVERIFY(!later.unlock(QStringLiteral("heslo")));
+    QVERIFY(later.unlock(QStringLiteral("nové heslo")));
     // The old-form password of the existing account was sealed anew.
     QVERIFY(iniValue(f.iniPath(), "old", "heslo").startsWith(QLatin1String("v2:")));
     QCOMPARE(later.account(QStringLiteral("old")).password, QStringLiteral("cisco"));
@@ -173,14 +205,20 @@ void TestPasswordManager::unlockListsAndShowsAccounts()
     prepareStore(f.iniPath(), QStringLiteral("Tajné heslo 123"));
     f.open();
     QCOMPARE(f.button("Button1")->text(), QStringLiteral("Odemknout"));
-    f.edit("Edit4")->setText(QStringLiteral("tajné heslo 123"));
+    QVERIFY(!f.edit("Edit5")->isVisible()); // unlocking asks once
+    // The box starts empty: what the user types is the whole password.
+    f.edit("Edit4")->insert(QStringLiteral("tajné heslo 123")); // typed at the cursor
     f.button("Button1")->click();
-    QVERIFY(!f.accountControlsEnabled()); // wrong: nothing happens, nothing is shown
-    QVERIFY(f.prompts.messages.isEmpty());
+    QVERIFY(!f.accountControlsEnabled());
+    QCOMPARE(f.prompts.messages, texts({"Hlavní heslo není správné."}));
 
-    f.edit("Edit4")->setText(QStringLiteral("Tajné heslo 123"));
+    f.edit("Edit4")->clear();
+    f.edit("Edit4")->insert(QStringLiteral("Tajné heslo 123"));
     QTest::keyClick(f.edit("Edit4"), Qt::Key_Return);
     QVERIFY(f.accountControlsEnabled());
+    QCOMPARE(f.prompts.messages.size(), 1);
+    QCOMPARE(f.edit("Edit4")->text(), QString()); // cleared once unlocked
+    QVERIFY(f.edit("Edit5")->isVisible());
     QCOMPARE(f.button("Button1")->text(), QStringLiteral("Změnit"));
     QCOMPARE(f.accountList(), texts({"zeta", "alpha"}));
     QCOMPARE(f.accounts()->currentText(), QStringLiteral("Název účtu"));
@@ -218,12 +256,22 @@ void TestPasswordManager::changeKeepsAccountsReadable()
     f.button("Button1")->click();
     const QString before = iniValue(f.iniPath(), "Main", "masterpassword");
     f.edit("Edit4")->setText(QStringLiteral("nové"));
+    f.edit("Edit5")->setText(QStringLiteral("nová"));
+    f.prompts.confirmAnswers = {true};
+    f.button("Button1")->click();
+    QCOMPARE(f.prompts.messages,
+             texts({"Zadaná hesla se neshodují. Zadejte hlavní heslo do obou polí stejně."}));
+    QCOMPARE(iniValue(f.iniPath(), "Main", "masterpassword"), before);
+    f.edit("Edit5")->setText(QStringLiteral("nové"));
     f.prompts.confirmAnswers = {false};
     f.button("Button1")->click();
     QCOMPARE(iniValue(f.iniPath(), "Main", "masterpassword"), before);
+    QCOMPARE(f.edit("Edit4")->text(), QStringLiteral("nové")); // declined: kept for another try
     f.prompts.confirmAnswers = {true};
     f.button("Button1")->click();
     QVERIFY(iniValue(f.iniPath(), "Main", "masterpassword") != before);
+    QCOMPARE(f.edit("Edit4")->text(), QString());
+    QCOMPARE(f.edit("Edit5")->text(), QString());
     QVERIFY(f.accountControlsEnabled());
 
     Settings settings(f.iniPath());
@@ -238,8 +286,7 @@ void TestPasswordManager::saveChoosesCredentialsForSsh()
     ManagerFixture f;
     QVERIFY(f.window->startUp(QString()));
     PasswordManagerDialog *dialog = f.open();
-    f.prompts.confirmAnswers = {true};
-    f.button("Button1")->click();
+    f.setMaster(QStringLiteral("m"));
 
     f.save(QStringLiteral("core"), QStringLiteral("admin"), QString());
     QCOMPARE(f.prompts.messages, texts({"Je třeba něco vyplnit"}));
@@ -307,6 +354,24 @@ void TestPasswordManager::damagedAccountIsReported()
     QCOMPARE(f.prompts.messages.size(), 1);
     QVERIFY(f.prompts.messages.at(0).contains(QStringLiteral("„alpha“")));
     QVERIFY(f.prompts.messages.at(0).contains(QStringLiteral("poškozené")));
+
+    // Typing a name neither completes it to a stored account nor reports that account while the name is typed;
+    // the report comes once the name is entered.
+    f.accounts()->setEditText(QString());
+    f.prompts.messages.clear();
+    QLineEdit *typed = f.accounts()->lineEdit();
+    f.window->passwordManager()->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(f.window->passwordManager()));
+    typed->setFocus();
+    QTest::keyClicks(typed, QStringLiteral("al"));
+    QCOMPARE(f.accounts()->currentText(), QStringLiteral("al"));
+    QCOMPARE(f.edit("Edit1")->text(), QStringLiteral("al"));
+    QTest::keyClicks(typed, QStringLiteral("pha"));
+    QCOMPARE(f.edit("Edit2")->text(), QStringLiteral("admin"));
+    QVERIFY(f.prompts.messages.isEmpty());
+    QTest::keyClick(typed, Qt::Key_Return);
+    QCOMPARE(f.prompts.messages.size(), 1);
+    QVERIFY(f.prompts.messages.at(0).contains(QStringLiteral("„alpha“")));
     // Saving it again with a password repairs it.
     f.save(QStringLiteral("alpha"), QStringLiteral("admin"), QStringLiteral("nové"));
     Settings settings(f.iniPath());
@@ -351,8 +416,7 @@ void TestPasswordManager::credentialBoxesFollowChosenAccount()
 
     // Choosing an account in it fills the boxes when it closes.
     boxes->managerButton()->click();
-    f.prompts.confirmAnswers = {true};
-    f.button("Button1")->click();
+    f.setMaster(QStringLiteral("m"));
     // The name as the store keeps it, without the spaces typed around it.
     f.save(QStringLiteral("core"), QStringLiteral(" admin "), QStringLiteral("cisco"));
     QTRY_VERIFY(!manager->isVisible());
@@ -407,6 +471,8 @@ void TestPasswordManager::masterChangedByAnotherProgramIsRefused()
     f.edit("Edit4")->setText(QStringLiteral("staré"));
     f.button("Button1")->click();
     QVERIFY(!f.accountControlsEnabled());
+    QCOMPARE(f.prompts.messages.last(), QStringLiteral("Hlavní heslo není správné."));
+    f.prompts.messages.clear();
     f.edit("Edit4")->setText(QStringLiteral("nové"));
     f.button("Button1")->click();
     QVERIFY(f.accountControlsEnabled());
@@ -417,10 +483,8 @@ void TestPasswordManager::masterChangedByAnotherProgramIsRefused()
         QVERIFY(other.unlock(QStringLiteral("nové")));
         QVERIFY(other.change(QStringLiteral("třetí")));
     }
-    f.edit("Edit4")->setText(QStringLiteral("čtvrté"));
-    f.prompts.confirmAnswers = {true};
-    f.button("Button1")->click();
-    QCOMPARE(f.prompts.messages, (QStringList{refused, refused}));
+    f.setMaster(QStringLiteral("čtvrté"));
+    QCOMPARE(f.prompts.messages, QStringList{refused});
     PasswordVault later(settings);
     QVERIFY(!later.unlock(QStringLiteral("čtvrté")));
     QVERIFY(later.unlock(QStringLiteral("třetí")));
@@ -473,6 +537,66 @@ void TestPasswordManager::readOnlySettingsStillUnlock()
     QVERIFY(later.unlock(QStringLiteral("heslo")));
     QCOMPARE(later.account(QStringLiteral("core")).password, QStringLiteral("cisco"));
     QCOMPARE(later.account(QStringLiteral("edge")).password, QStringLiteral("P@ss"));
+}
+
+void TestPasswordManager::refusedAccountNameSaysWhy_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("empty name") << "" << "admin" << "Název účtu nesmí být prázdný.";
+    QTest::newRow("only spaces") << "   " << "admin" << "Název účtu nesmí být prázdný.";
+    QTest::newRow("bracket") << "core [1]" << "admin" << "Název účtu nesmí obsahovat znaky „[“ a „]“.";
+    QTest::newRow("blank user") << "core" << "  " << "Jméno nesmí být prázdné.";
+}
+
+void TestPasswordManager::refusedAccountNameSaysWhy()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, user);
+    QFETCH(QString, message);
+    ManagerFixture f;
+    PasswordManagerDialog *dialog = f.open();
+    f.setMaster(QStringLiteral("m"));
+    const QByteArray before = [&] {
+        QFile file(f.iniPath());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }();
+    f.save(name, user, QStringLiteral("cisco"));
+    QCOMPARE(f.prompts.messages, QStringList{message});
+    QVERIFY(dialog->isVisible());
+    QFile file(f.iniPath());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), before);
+}
+
+// An old settings.ini whose check value is present but empty was set with the empty master password.
+void TestPasswordManager::emptyCheckValueOffersUnlock()
+{
+    ManagerFixture f;
+    {
+        QFile file(f.iniPath());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("[Main]\nzoom=1\nmasterpassword=\n[core]\njmeno=admin\nheslo=ew2U230=\n");
+    }
+    f.open();
+    QCOMPARE(f.button("Button1")->text(), QStringLiteral("Odemknout"));
+    QVERIFY(!f.edit("Edit5")->isVisible());
+    f.edit("Edit4")->setText(QStringLiteral("heslo"));
+    f.button("Button1")->click();
+    QCOMPARE(f.prompts.messages, texts({"Hlavní heslo není správné."}));
+    f.edit("Edit4")->clear();
+    f.button("Button1")->click();
+    QVERIFY(f.accountControlsEnabled());
+    QCOMPARE(f.accountList(), texts({"core"}));
+    f.accounts()->setCurrentIndex(0);
+    QCOMPARE(f.edit("Edit3")->text(), QStringLiteral("cisco"));
+    // Stored in the new form, still opened by the empty password.
+    QVERIFY(iniValue(f.iniPath(), "Main", "masterpassword").startsWith(QLatin1String("$argon2id$")));
+    Settings settings(f.iniPath());
+    PasswordVault later(settings);
+    QCOMPARE(later.state(), PasswordVault::State::Locked);
+    QVERIFY(later.unlock(QString()));
 }
 
 QTEST_MAIN(TestPasswordManager)

@@ -265,8 +265,12 @@ void TestPasswordVault::namesReadBackAsWritten()
     QVERIFY(!vault.saveAccount(QStringLiteral("a]b"), QStringLiteral("admin"), QStringLiteral("pw"), false, &error));
     QVERIFY(error.contains(QLatin1String("]")));
     QVERIFY(!vault.saveAccount(QStringLiteral("edge"), QStringLiteral("   "), QStringLiteral("pw"), false, &error));
-    QCOMPARE(error, QStringLiteral("Je třeba něco vyplnit"));
+    QCOMPARE(error, QStringLiteral("Jméno nesmí být prázdné."));
     QVERIFY(!vault.saveAccount(QStringLiteral("edge"), QStringLiteral("a\nb"), QStringLiteral("pw"), false, &error));
+    QCOMPARE(error, QStringLiteral("Jméno nesmí obsahovat konec řádku."));
+    QVERIFY(!vault.saveAccount(QStringLiteral("ed\nge"), QStringLiteral("admin"), QStringLiteral("pw"), false, &error));
+    QCOMPARE(error, QStringLiteral("Název účtu nesmí obsahovat konec řádku."));
+    QCOMPARE(vault.lastFailure(), PasswordVault::Failure::InvalidAccount);
 
     PasswordVault later(settings);
     QVERIFY(later.unlock(QStringLiteral("m")));
