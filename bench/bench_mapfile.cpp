@@ -17,7 +17,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr int Repeats = 5;
+constexpr int DefaultRepeats = 5;
 
 const int DeviceKinds[] = {KindRouter, KindSwitch, KindAccessPoint, KindPc, KindServer, KindPrinter};
 const int LinkKinds[] = {LinkCopper, LinkFibre, LinkWireless, LinkEtherChannel};
@@ -80,8 +80,25 @@ int main(int argc, char **argv)
 
     std::printf("%-9s %-9s %-8s %-13s %-13s %-13s %-13s %-13s\n", "elements", "links", "file MB", "save wall ms",
                 "save CPU ms", "load wall ms", "load CPU ms", "load us/elem");
+    // Sizes and repeats may be named on the command line, so that a profiler run times only what matters.
+    QList<int> counts;
+    int repeats = DefaultRepeats;
+    for (const QString &argument : app.arguments().mid(1)) {
+        const bool isRepeats = argument.startsWith(u"-r"_s);
+        const int value = (isRepeats ? argument.mid(2) : argument).toInt();
+        if (value <= 0) {
+            std::fprintf(stderr, "usage: bench_mapfile [-rREPEATS] [elements...]\n");
+            return 2;
+        }
+        if (isRepeats)
+            repeats = value;
+        else
+            counts.append(value);
+    }
+    if (counts.isEmpty())
+        counts = {1000, 10000, 100000};
     bool ok = true;
-    for (const int count : {1000, 10000, 100000}) {
+    for (const int count : std::as_const(counts)) {
         QList<Element> elements;
         QList<Link> links;
         generate(count, elements, links);
@@ -91,7 +108,7 @@ int main(int argc, char **argv)
         }
         const QString path = dir.filePath(u"map-%1.kavix"_s.arg(count));
         QList<double> saves, loads, saveCpu, loadCpu;
-        for (int r = 0; r < Repeats; ++r) {
+        for (int r = 0; r < repeats; ++r) {
             QElapsedTimer timer;
             timer.start();
             double cpu = cpuMs();

@@ -356,25 +356,16 @@ QByteArray formatMapFile(const QList<Element> &elements, const QList<Link> &link
     out.reserve(128 + elements.size() * 110 + links.size() * 24);
     out += mapFileHeader();
     out += "\r\n";
-    QByteArray targets, locals, remotes, kinds;
+    // Each list is written straight into the content by its own walk over the element's links.
+    auto appendList = [&](qsizetype from, qsizetype to, auto &&appendEntry) {
+        for (qsizetype k = from; k < to; ++k) {
+            out += '-';
+            appendEntry(links.at(byOwner.at(k)));
+        }
+    };
     for (const Element &e : elements) {
-        targets.clear();
-        locals.clear();
-        remotes.clear();
-        kinds.clear();
         const auto found = owned.constFind(e.id);
         const std::pair<qsizetype, qsizetype> mine = found == owned.cend() ? std::pair<qsizetype, qsizetype>() : *found;
-        for (qsizetype k = mine.first; k < mine.second; ++k) {
-            const Link &l = links.at(byOwner.at(k));
-            targets += '-';
-            appendNumber(targets, int(l.idCile));
-            locals += '-';
-            mapfiletext::append(locals, l.intloc, Column::Interface);
-            remotes += '-';
-            mapfiletext::append(remotes, l.intrem, Column::Interface);
-            kinds += '-';
-            appendNumber(kinds, int(l.typ));
-        }
         appendNumber(out, int(e.id));
         out += "; ";
         mapfiletext::append(out, e.jmeno, Column::Name);
@@ -394,15 +385,17 @@ QByteArray formatMapFile(const QList<Element> &elements, const QList<Link> &link
         // The written count is the number of links in the lists, which is what the reader trusts.
         appendNumber(out, int(mine.second - mine.first));
         out += "; ";
-        out += targets;
+        appendList(mine.first, mine.second, [&](const Link &l) { appendNumber(out, int(l.idCile)); });
         out += "; ";
-        out += locals;
+        appendList(mine.first, mine.second,
+                   [&](const Link &l) { mapfiletext::append(out, l.intloc, Column::Interface); });
         out += "; ";
-        out += remotes;
+        appendList(mine.first, mine.second,
+                   [&](const Link &l) { mapfiletext::append(out, l.intrem, Column::Interface); });
         out += "; ";
         mapfiletext::append(out, e.url, Column::Url);
         out += "; ";
-        out += kinds;
+        appendList(mine.first, mine.second, [&](const Link &l) { appendNumber(out, int(l.typ)); });
         out += "; ; ; ; ; \r\n";
     }
     return out;

@@ -5,8 +5,10 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 namespace velmora::sqlitebulk {
 
@@ -40,19 +42,43 @@ Statement prepare(sqlite3 *handle, const char *sql, QString *error)
     return Statement(statement);
 }
 
-void bindText(sqlite3_stmt *statement, int index, const QString &value)
+// SQLite keeps the tables in UTF-8: handing it UTF-8 spares a conversion and an allocation inside SQLite
+// for every value. Each text column has a buffer of its own that stays unchanged until the row is stepped.
+class TextBinder
 {
-    // The QString outlives the step, so SQLite need not copy it.
-    static const char16_t empty[] = u"";
-    const void *text = value.isNull() ? static_cast<const void *>(empty) : static_cast<const void *>(value.utf16());
-    sqlite3_bind_text16(statement, index, text, int(value.size() * 2), SQLITE_STATIC);
-}
+public:
+    void bind(sqlite3_stmt *statement, int index, const QString &value)
+    {
+        if (qsizetype(m_buffers.size()) <= index)
+            m_buffers.resize(index + 1);
+        QByteArray &buffer = m_buffers[index];
+        const qsizetype size = value.size();
+        const QChar *chars = value.constData();
+        qsizetype i = 0;
+        while (i < size && chars[i].unicode() < 0x80)
+            ++i;
+        if (i == size) {
+            // Map texts are nearly always ASCII: copied byte by byte into a buffer that keeps its capacity.
+            buffer.resize(size);
+            char *target = buffer.data();
+            for (qsizetype k = 0; k < size; ++k)
+                target[k] = char(chars[k].unicode());
+        } else {
+            buffer = value.toUtf8();
+        }
+        // A null QString is stored as '' like an empty one: the text columns are never NULL.
+        sqlite3_bind_text(statement, index, buffer.constData(), int(buffer.size()), SQLITE_STATIC);
+    }
+
+private:
+    std::vector<QByteArray> m_buffers;
+};
 
 QString columnText(sqlite3_stmt *statement, int column)
 {
-    const void *data = sqlite3_column_text16(statement, column);
-    const int bytes = sqlite3_column_bytes16(statement, column);
-    return data ? QString(static_cast<const QChar *>(data), bytes / 2) : QString();
+    const char *data = reinterpret_cast<const char *>(sqlite3_column_text(statement, column));
+    const int bytes = sqlite3_column_bytes(statement, column);
+    return data ? QString::fromUtf8(data, bytes) : QString();
 }
 
 bool stepInsert(sqlite3 *handle, sqlite3_stmt *statement, QString *error)
@@ -63,6 +89,47 @@ bool stepInsert(sqlite3 *handle, sqlite3_stmt *statement, QString *error)
         if (error)
             *error = QString::fromUtf8(sqlite3_errmsg(handle));
         return false;
+    }
+    return true;
+}
+
+// Rows go in many to a statement: the work SQLite does once per statement (and per row of the AUTOINCREMENT
+// bookkeeping) is then shared by the whole batch. Rows keep their order, so the storage keys follow the list.
+template<typename BindRow>
+bool insertRows(sqlite3 *handle, const char *insertHead, int columns, qsizetype rows, BindRow bindRow, QString *error)
+{
+    constexpr int BatchRows = 64;
+    auto statementFor = [&](int batch) {
+        QByteArray sql(insertHead);
+        QByteArray one = "(";
+        for (int c = 0; c < columns; ++c)
+            one += c == 0 ? "?" : ",?";
+        one += ')';
+        for (int r = 0; r < batch; ++r) {
+            if (r > 0)
+                sql += ',';
+            sql += one;
+        }
+        return prepare(handle, sql.constData(), error);
+    };
+    TextBinder text;
+    Statement full;
+    qsizetype row = 0;
+    while (row < rows) {
+        const int batch = int(std::min<qsizetype>(BatchRows, rows - row));
+        Statement single;
+        if (batch == BatchRows && !full)
+            full = statementFor(BatchRows);
+        else if (batch < BatchRows)
+            single = statementFor(batch);
+        sqlite3_stmt *s = batch == BatchRows ? full.get() : single.get();
+        if (!s)
+            return false;
+        for (int r = 0; r < batch; ++r)
+            bindRow(s, r * columns, row + r, text);
+        if (!stepInsert(handle, s, error))
+            return false;
+        row += batch;
     }
     return true;
 }
@@ -81,30 +148,26 @@ bool insertElements(const QSqlDatabase &db, const QList<Element> &elements, QStr
     sqlite3 *handle = handleOf(db);
     if (!handle)
         return notSqlite(error);
-    const Statement statement = prepare(handle,
-                                        "INSERT INTO main.prvek (ID, Jmeno, X, Y, Prvek, Hostname, IP, Nadpis, url, "
-                                        "Propoje_index, Show, Presnapoloha) VALUES (?,?,?,?,?,?,?,?,?,?,?,?)",
-                                        error);
-    if (!statement)
-        return false;
-    sqlite3_stmt *s = statement.get();
-    for (const Element &e : elements) {
-        sqlite3_bind_int(s, 1, e.id);
-        bindText(s, 2, e.jmeno);
-        sqlite3_bind_int(s, 3, e.x);
-        sqlite3_bind_int(s, 4, e.y);
-        sqlite3_bind_int(s, 5, e.prvek);
-        bindText(s, 6, e.hostname);
-        bindText(s, 7, e.ip);
-        sqlite3_bind_int(s, 8, e.nadpis);
-        bindText(s, 9, e.url);
-        sqlite3_bind_int(s, 10, e.propojeIndex);
-        sqlite3_bind_int(s, 11, e.show ? 1 : 0);
-        sqlite3_bind_int(s, 12, e.presnapoloha ? 1 : 0);
-        if (!stepInsert(handle, s, error))
-            return false;
-    }
-    return true;
+    return insertRows(handle,
+                      "INSERT INTO main.prvek (ID, Jmeno, X, Y, Prvek, Hostname, IP, Nadpis, url, Propoje_index, Show, "
+                      "Presnapoloha) VALUES ",
+                      12, elements.size(),
+                      [&](sqlite3_stmt *s, int p, qsizetype row, TextBinder &text) {
+                          const Element &e = elements.at(row);
+                          sqlite3_bind_int(s, p + 1, e.id);
+                          text.bind(s, p + 2, e.jmeno);
+                          sqlite3_bind_int(s, p + 3, e.x);
+                          sqlite3_bind_int(s, p + 4, e.y);
+                          sqlite3_bind_int(s, p + 5, e.prvek);
+                          text.bind(s, p + 6, e.hostname);
+                          text.bind(s, p + 7, e.ip);
+                          sqlite3_bind_int(s, p + 8, e.nadpis);
+                          text.bind(s, p + 9, e.url);
+                          sqlite3_bind_int(s, p + 10, e.propojeIndex);
+                          sqlite3_bind_int(s, p + 11, e.show ? 1 : 0);
+                          sqlite3_bind_int(s, p + 12, e.presnapoloha ? 1 : 0);
+                      },
+                      error);
 }
 
 bool insertLinks(const QSqlDatabase &db, const QList<Link> &links, QString *error)
@@ -112,21 +175,16 @@ bool insertLinks(const QSqlDatabase &db, const QList<Link> &links, QString *erro
     sqlite3 *handle = handleOf(db);
     if (!handle)
         return notSqlite(error);
-    const Statement statement =
-        prepare(handle, "INSERT INTO propoj.propoj (ID, IDcile, Typ, Intloc, Intrem) VALUES (?,?,?,?,?)", error);
-    if (!statement)
-        return false;
-    sqlite3_stmt *s = statement.get();
-    for (const Link &l : links) {
-        sqlite3_bind_int(s, 1, l.id);
-        sqlite3_bind_int(s, 2, l.idCile);
-        sqlite3_bind_int(s, 3, l.typ);
-        bindText(s, 4, l.intloc);
-        bindText(s, 5, l.intrem);
-        if (!stepInsert(handle, s, error))
-            return false;
-    }
-    return true;
+    return insertRows(handle, "INSERT INTO propoj.propoj (ID, IDcile, Typ, Intloc, Intrem) VALUES ", 5, links.size(),
+                      [&](sqlite3_stmt *s, int p, qsizetype row, TextBinder &text) {
+                          const Link &l = links.at(row);
+                          sqlite3_bind_int(s, p + 1, l.id);
+                          sqlite3_bind_int(s, p + 2, l.idCile);
+                          sqlite3_bind_int(s, p + 3, l.typ);
+                          text.bind(s, p + 4, l.intloc);
+                          text.bind(s, p + 5, l.intrem);
+                      },
+                      error);
 }
 
 bool readElements(const QSqlDatabase &db, QList<Element> &out, QString *error)
