@@ -43,9 +43,10 @@ struct CdpAcceptance
     bool changed = false;
 };
 
-// Applies the ticked proposals in list order. New elements wait at (200, 40) for the redraw to place them and get
-// a copper link to the target; only they are journaled. The neighbour of a proposal is the last one with its
-// device ID and IP.
+// Applies the ticked proposals in list order, each change one undo step: a new element (with its copper link to
+// the target, placed around the target on a free spot and given an IP only when the neighbour reported an IPv4
+// address), a host-name correction, and the interface-name correction of all the target's links. The neighbour
+// of a proposal is the last one with its device ID and IP.
 CdpAcceptance acceptCdpProposals(MapTables &tables, UndoJournal &journal, const QList<CdpNeighbour> &neighbours,
                                  const CdpTarget &target, const QList<CdpProposal> &ticked);
 

@@ -1,12 +1,13 @@
 #include "automation/CdpWindow.h"
 
+#include "automation/CdpAnswerNotice.h"
 #include "automation/CredentialBoxes.h"
-#include "automation/RemoteAnswerNotice.h"
 #include "shell/UserPrompts.h"
 
 #include <QEvent>
 #include <QFontDatabase>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -97,43 +98,77 @@ void CdpWindow::showEvent(QShowEvent *event)
     m_targetShown = true;
     m_heading->setText(m_target.name.isEmpty() ? m_target.address
                                                : m_target.name + QStringLiteral(" - ") + m_target.address);
-    if (!isReading()) {
-        m_proposals->clear();
-        m_proposalData.clear();
-        m_links->clear();
-        m_notice->clear();
+    // Each opening starts empty; nothing read for an earlier opening carries over to this one.
+    stopReading();
+    clearLists();
+    // Typing starts in the name box, wherever the focus was when the window last closed.
+    m_boxes->userBox()->setFocus(Qt::OtherFocusReason);
+}
+
+void CdpWindow::done(int result)
+{
+    // Closing ends the reading: its answer belongs to this opening and must never turn up in a later one, which
+    // may be for another device.
+    stopReading();
+    clearLists();
+    QDialog::done(result);
+}
+
+void CdpWindow::stopReading()
+{
+    if (m_runner) {
+        m_runner->disconnect(this);
+        m_runner->cancel();
+        m_runner->deleteLater();
+        m_runner = nullptr;
     }
+    m_boxes->connectButton()->setEnabled(true);
+}
+
+void CdpWindow::clearLists()
+{
+    m_neighbours.clear();
+    m_proposals->clear();
+    m_proposalData.clear();
+    m_links->clear();
+    m_notice->clear();
+    m_runTarget = {};
 }
 
 void CdpWindow::readNeighbours()
 {
     if (isReading())
         return;
-    m_neighbours.clear();
-    m_proposals->clear();
-    m_proposalData.clear();
-    m_links->clear();
-    m_notice->setText(tr("Čtu sousedy z %1…").arg(m_target.address));
-    delete m_runner;
+    clearLists();
+    m_runTarget = m_target;
+    m_notice->setText(tr("Čtu sousedy z %1…").arg(m_runTarget.address));
+    stopReading();
     m_runner = new RemoteCommandRunner(m_config, this);
     connect(m_runner, &RemoteCommandRunner::finished, this, &CdpWindow::showAnswer);
-    m_runAddress = m_target.address;
     m_boxes->connectButton()->setEnabled(false);
-    m_runner->start(m_runAddress, m_boxes->user(), m_boxes->password(), QStringLiteral("sh cdp neigh detail"));
+    m_runner->start(m_runTarget.address, m_boxes->user(), m_boxes->password(), QStringLiteral("sh cdp neigh detail"));
 }
 
 void CdpWindow::showAnswer(const RemoteAnswer &answer)
 {
+    if (sender() != m_runner)
+        return;
     m_boxes->connectButton()->setEnabled(true);
-    m_notice->setText(remoteAnswerNotice(answer, m_runAddress));
-    const CdpReading reading = parseCdpNeighbours(answer.lines);
-    m_neighbours = reading.neighbours;
-    m_links->setPlainText(reading.linkLines.join(u'\n'));
+    // Only a whole answer that the device gave after a login is read: what plink printed when it refused the
+    // device, the login or got nothing (a server's banner among it) is no neighbour table, and an answer cut off
+    // mid-line would propose wrong interface names.
+    const QString notice = cdpAnswerNotice(answer, m_runTarget.address);
+    m_notice->setText(notice);
+    if (notice.isEmpty()) {
+        const CdpReading reading = parseCdpNeighbours(answer.lines);
+        m_neighbours = reading.neighbours;
+        m_links->setPlainText(reading.linkLines.join(u'\n'));
+    }
     if (m_neighbours.isEmpty()) {
         m_prompts->message(this, tr("Nic nenalezeno nebo se nedá na prvek připojit."));
         return;
     }
-    m_proposalData = cdpProposals(*m_tables, m_neighbours, {m_runAddress, m_target.name});
+    m_proposalData = cdpProposals(*m_tables, m_neighbours, m_runTarget);
     for (const CdpProposal &proposal : std::as_const(m_proposalData)) {
         auto *item = new QListWidgetItem(proposal.text, m_proposals);
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
@@ -148,8 +183,9 @@ void CdpWindow::acceptTicked()
         if (m_proposals->item(i)->checkState() == Qt::Checked)
             ticked.append(m_proposalData.at(i));
     }
-    const CdpAcceptance outcome =
-        acceptCdpProposals(*m_tables, *m_journal, m_neighbours, {m_runAddress, m_target.name}, ticked);
+    const CdpAcceptance outcome = ticked.isEmpty()
+                                      ? CdpAcceptance{}
+                                      : acceptCdpProposals(*m_tables, *m_journal, m_neighbours, m_runTarget, ticked);
     if (outcome.changed)
         Q_EMIT mapChanged(outcome);
     accept();

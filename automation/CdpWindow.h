@@ -43,6 +43,7 @@ Q_SIGNALS:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void done(int result) override;
     void changeEvent(QEvent *event) override;
 
 private:
@@ -50,6 +51,8 @@ private:
     void readNeighbours();
     void showAnswer(const RemoteAnswer &answer);
     void acceptTicked();
+    void stopReading();
+    void clearLists();
 
     MapTables *m_tables;
     UndoJournal *m_journal;
@@ -57,7 +60,7 @@ private:
     RunnerConfig m_config;
     RemoteCommandRunner *m_runner = nullptr;
     CdpTarget m_target;
-    QString m_runAddress;
+    CdpTarget m_runTarget; // the device the shown neighbours came from; proposals are accepted for it alone
     QList<CdpNeighbour> m_neighbours;
     QList<CdpProposal> m_proposalData;
 

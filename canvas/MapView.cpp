@@ -257,6 +257,8 @@ bool MapView::moveElement(const QString &jmeno, const QPoint &position)
     const Element before = *record;
     record->x = position.x();
     record->y = position.y();
+    // The user chose this place: nothing may place the element anew, not even a redraw after a crash.
+    record->presnapoloha = true;
     if (!m_tables->updateElement(*record))
         return false;
     if (m_journal)

@@ -1,11 +1,13 @@
 #include "model/MapFile.h"
 
 #include "model/FileErrorReason.h"
+#include "model/FileIdentity.h"
 #include "model/MapFileText.h"
 #include "model/MapTables.h"
 #include "model/SaveFileCommit.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -435,9 +437,22 @@ MapParseResult parseMapFile(const QByteArray &content)
     return parser.result;
 }
 
-bool saveMapFile(const MapTables &tables, const QString &path, QString *error)
+QByteArray mapDigest(const QList<Element> &elements, const QList<Link> &links)
+{
+    return QCryptographicHash::hash(formatMapFile(elements, links), QCryptographicHash::Sha256);
+}
+
+bool saveMapFile(const MapTables &tables, const QString &path, QString *error, QByteArray *digest)
 {
     const QString shownPath = QDir::toNativeSeparators(path);
+    // Writing through a temporary file would put a regular file in the place of a device, a pipe or a folder.
+    const QString notRegular = notRegularFileReason(path);
+    if (!notRegular.isEmpty()) {
+        if (error)
+            *error = QCoreApplication::translate("MapFile", "Mapu nelze uložit do souboru „%1“: %2.")
+                         .arg(shownPath, notRegular);
+        return false;
+    }
     QList<Element> elements;
     QList<Link> links;
     QString storeError;
@@ -466,6 +481,8 @@ bool saveMapFile(const MapTables &tables, const QString &path, QString *error)
         return fail();
     if (!commitWhole(file))
         return fail();
+    if (digest)
+        *digest = QCryptographicHash::hash(content, QCryptographicHash::Sha256);
     return true;
 }
 
@@ -485,6 +502,9 @@ MapLoadResult loadMapFile(MapTables &tables, const QString &path)
         result.message = QCoreApplication::translate("MapFile", "Soubor nelze otevřít.");
         return result;
     }
+    // A device or a pipe would be read without end or block the window.
+    if (const QString notRegular = notRegularFileReason(path); !notRegular.isEmpty())
+        return refuse(MapLoadResult::Unreadable, notRegular);
     if (info.size() > MaxFileSize)
         return refuse(MapLoadResult::Unreadable, tooLargeReason());
 

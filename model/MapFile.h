@@ -33,7 +33,12 @@ MapParseResult parseMapFile(const QByteArray &content);
 
 // Writes the map through a temporary file that replaces path only when complete, so a failure keeps the old file.
 // A map that cannot be read from the tables is not written. error is one sentence naming the file and the reason.
-bool saveMapFile(const MapTables &tables, const QString &path, QString *error = nullptr);
+// Anything at path that is not a regular file (a device, a pipe, a socket, a folder) is never replaced. digest,
+// when given, receives mapDigest() of what was written.
+bool saveMapFile(const MapTables &tables, const QString &path, QString *error = nullptr, QByteArray *digest = nullptr);
+
+// SHA-256 of the map file content for these records: equal digests mean the same map as a file would hold it.
+QByteArray mapDigest(const QList<Element> &elements, const QList<Link> &links);
 
 struct MapLoadResult
 {

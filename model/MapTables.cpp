@@ -864,6 +864,10 @@ void makeConsistent(QList<Element> &elements, QList<Link> &links)
         ++owned[l.id];
     for (Element &e : elements) {
         e.propojeIndex = owned.value(e.id);
+        // An element that was on screen comes back where it was shown, with its caption as it was; only one that
+        // was never drawn is placed by the redraw.
+        if (e.show)
+            e.presnapoloha = true;
         e.show = false; // the next redraw makes the element's control
     }
 }

@@ -111,7 +111,8 @@ QString newElementName(bool text);
 
 // The two tables commit one after the other, so a run that ended between the two commits may have left a link
 // whose element is gone, or counts that miss a link. This drops such links, recounts Propoje_index and marks
-// every element for a new control: such a state becomes a whole map again.
+// every element for a new control: such a state becomes a whole map again. An element that was shown keeps the
+// position and caption it was shown with.
 void makeConsistent(QList<Element> &elements, QList<Link> &links);
 
 // Splits at every occurrence of separator; the piece after the last separator is always kept.

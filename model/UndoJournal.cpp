@@ -113,6 +113,16 @@ UndoOutcome putElementBack(MapTables &tables, const UndoEntry &entry)
     return outcome;
 }
 
+UndoOutcome putLinksBack(MapTables &tables, const UndoEntry &entry)
+{
+    // A link removed since has nothing left to put back; the others get their former kind and names.
+    for (const Link &link : entry.links)
+        tables.updateLink(link);
+    UndoOutcome outcome;
+    outcome.done = true;
+    return outcome;
+}
+
 } // namespace
 
 UndoJournal::UndoJournal(QObject *parent) : QObject(parent) {}
@@ -215,6 +225,14 @@ void UndoJournal::recordElementEdited(const Element &before)
     append(entry);
 }
 
+void UndoJournal::recordLinksEdited(const QList<Link> &before)
+{
+    UndoEntry entry;
+    entry.kind = UndoEditLinks;
+    entry.links = before;
+    append(entry);
+}
+
 UndoOutcome UndoJournal::undoNewest(MapTables &tables)
 {
     if (m_entries.isEmpty())
@@ -236,6 +254,8 @@ UndoOutcome UndoJournal::undoNewest(MapTables &tables)
         outcome.done = true;
     } else if (entry.kind == UndoMoveElement || entry.kind == UndoEditElement) {
         outcome = putElementBack(tables, entry);
+    } else if (entry.kind == UndoEditLinks) {
+        outcome = putLinksBack(tables, entry);
     } else {
         known = false;
     }

@@ -21,6 +21,8 @@ inline constexpr QLatin1String UndoDeleteLink("smazat propoj");
 // A move (drag or arrow keys) and an edit of the element's properties, so Ctrl+Z takes back what was done last.
 inline constexpr QLatin1String UndoMoveElement("posunout prvek");
 inline constexpr QLatin1String UndoEditElement("upravit prvek");
+// Interface names of links rewritten in one step (a correction from a device's neighbours).
+inline constexpr QLatin1String UndoEditLinks("upravit propoje");
 
 struct UndoEntry
 {
@@ -29,7 +31,8 @@ struct UndoEntry
     std::array<QString, 10> params;
     // "smazat prvek", "upravit prvek": the element's url. Empty otherwise.
     QString url;
-    // "smazat prvek": every link the element had, both directions; "smazat propoj": the removed records.
+    // "smazat prvek": every link the element had, both directions; "smazat propoj": the removed records;
+    // "upravit propoje": the changed records as they were before.
     QList<Link> links;
 
     QString param(int k) const { return k >= 1 && k <= 10 ? params[k - 1] : QString(); }
@@ -70,6 +73,8 @@ public:
     // The element as it was before a move, or before an edit of its kind, texts, caption position or url.
     void recordElementMoved(const Element &before);
     void recordElementEdited(const Element &before);
+    // Links as they were before an edit of their kind or interface names; undoing rewrites them by row.
+    void recordLinksEdited(const QList<Link> &before);
 
     // Takes back the newest entry; does nothing when the journal is empty.
     UndoOutcome undoNewest(MapTables &tables);

@@ -137,6 +137,9 @@ MainWindow::MainWindow(const ProgramPaths &paths, UserPrompts *prompts, QWidget 
     });
 
     connect(m_document, &DocumentState::titleChanged, this, &QWidget::setWindowTitle);
+    // Kept beside the tables, so that after a crash the next start can tell whether anything was left unsaved.
+    connect(m_document, &DocumentState::savedDocumentChanged, this,
+            [this] { m_runFolder->writeSavedDocument(m_document->savedDocument()); });
     createMenus();
     createStatusBar();
     m_elementMenu = new QMenu(this);
@@ -305,17 +308,24 @@ bool MainWindow::startUp(const QString &mapArgument)
     switchLanguage(m_view.language);
     setZoomStatusText(zoomStatusText(m_view.zoom));
     updateStatusBar();
-    // A restored map is the one shown; the file named on the command line is still on disk.
-    const bool recovered = !leftElements.isEmpty() && offerRecovery(leftElements, leftLinks);
+    refreshMenuVisibility();
+    // A restored map is the one shown; the file named on the command line is still on disk. A map that was saved
+    // (or opened) and not changed since is in its file already: there is nothing to ask about.
+    const SavedDocument left = m_runFolder->leftDocument();
+    const bool unsaved = !leftElements.isEmpty() && !isSavedAsIs(left, leftElements, leftLinks);
+    const bool recovered = unsaved && offerRecovery(leftElements, leftLinks, left);
     if (!recovered && !mapArgument.isEmpty())
         m_fileCommands->openAtStart(mapArgument);
-    refreshMenuVisibility();
     return true;
 }
 
-bool MainWindow::offerRecovery(const QList<Element> &elements, const QList<Link> &links)
+bool MainWindow::offerRecovery(const QList<Element> &elements, const QList<Link> &links, const SavedDocument &left)
 {
-    if (!m_prompts->confirm(this, QStringLiteral("Velmora2"), tr("Obnovit neuloženou mapu z předchozího spuštění?")))
+    // The question belongs over the window it is about, not on an empty screen; a reflexive Enter keeps the map.
+    if (!isVisible())
+        showAtStart();
+    if (!m_prompts->confirmDefaultYes(this, QStringLiteral("Velmora2"),
+                                      tr("Obnovit neuloženou mapu z předchozího spuštění?")))
         return false;
     QString error;
     if (!m_tables->replaceAll(elements, links, &error)) {
@@ -323,7 +333,7 @@ bool MainWindow::offerRecovery(const QList<Element> &elements, const QList<Link>
         m_prompts->message(this, tr("Mapu nelze obnovit: %1").arg(error));
         return false;
     }
-    m_document->startRecoveredMap();
+    m_document->startRecoveredMap(left);
     m_journal->clear();
     m_mapView->canvas()->clearSelection();
     m_mapView->redrawMap();

@@ -29,6 +29,7 @@ struct CredentialSource;
 struct ProgramPaths;
 class RangePingDialog;
 class RunFolder;
+struct SavedDocument;
 class Settings;
 class UndoJournal;
 class UpdateCheck;
@@ -138,7 +139,7 @@ private:
     void applyViewSettings();
     void createStatusBar();
     // Asks whether to bring back the map an ended run left in its tables; true when it is shown again.
-    bool offerRecovery(const QList<Element> &elements, const QList<Link> &links);
+    bool offerRecovery(const QList<Element> &elements, const QList<Link> &links, const SavedDocument &left);
     void readSettings();
     void writeSettings();
     void refreshMenuVisibility();

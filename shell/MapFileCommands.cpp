@@ -1,11 +1,12 @@
 #include "shell/MapFileCommands.h"
 
+#include "model/FileIdentity.h"
 #include "model/MapFile.h"
 #include "model/MapTables.h"
 #include "shell/DocumentState.h"
 #include "shell/UserPrompts.h"
 
-#include <QFileInfo>
+#include <QDir>
 #include <QWidget>
 
 namespace velmora {
@@ -28,10 +29,31 @@ QString MapFileCommands::saveFilter()
 bool MapFileCommands::writeMap(const QString &path)
 {
     QString error;
-    if (saveMapFile(*m_tables, path, &error))
-        return true;
-    m_prompts->message(m_window, error);
-    return false;
+    QByteArray digest;
+    if (!saveMapFile(*m_tables, path, &error, &digest)) {
+        m_prompts->message(m_window, error);
+        return false;
+    }
+    m_document->setFile(path, FileFingerprint::of(path), digest);
+    return true;
+}
+
+bool MapFileCommands::refusedAsNoFile(const QString &path, bool *savedElsewhere)
+{
+    const QString reason = notRegularFileReason(path);
+    if (reason.isEmpty())
+        return false;
+    const QString text =
+        tr("Mapu nelze uložit do souboru „%1“: %2. Uložit ji jinam?").arg(QDir::toNativeSeparators(path), reason);
+    *savedElsewhere = m_prompts->offerSaveAs(m_window, text) && saveAs();
+    return true;
+}
+
+QByteArray MapFileCommands::currentMapDigest() const
+{
+    QList<Element> elements;
+    QList<Link> links;
+    return m_tables->readMap(elements, links) ? mapDigest(elements, links) : QByteArray();
 }
 
 bool MapFileCommands::askToSaveChanges()
@@ -73,7 +95,9 @@ void MapFileCommands::openMap()
 
 void MapFileCommands::openAtStart(const QString &path)
 {
-    if (!QFileInfo(path).isFile()) {
+    // Only a name that nothing answers to yet is kept, so that "Uložit" creates the file; anything else that
+    // cannot be read leaves the map untitled.
+    if (!pathIsTaken(path)) {
         m_document->setCurrentFileName(path);
         m_prompts->message(m_window, tr("Soubor nelze otevřít."));
         return;
@@ -84,13 +108,20 @@ void MapFileCommands::openAtStart(const QString &path)
 
 bool MapFileCommands::loadMap(const QString &path)
 {
+    if (const QString reason = notRegularFileReason(path); !reason.isEmpty()) {
+        m_prompts->message(m_window,
+                           tr("Mapu ze souboru „%1“ nelze otevřít: %2.").arg(QDir::toNativeSeparators(path), reason));
+        return false;
+    }
     // A file that cannot be read whole changes nothing: map, file name, title, changes, journal and view stay.
+    m_document->beginReplacingMap();
     const MapLoadResult result = loadMapFile(*m_tables, path);
     if (!result.ok()) {
+        m_document->endReplacingMap();
         m_prompts->message(m_window, result.message);
         return false;
     }
-    m_document->setFile(path);
+    m_document->setFile(path, FileFingerprint::of(path), currentMapDigest());
     return true;
 }
 
@@ -99,10 +130,22 @@ bool MapFileCommands::save()
     if (m_document->currentFileName() == DocumentState::NoFile)
         return saveAs();
     const QString path = m_document->currentFileName();
-    if (!writeMap(path))
-        return false;
-    m_document->setFile(path);
-    return true;
+    bool savedElsewhere = false;
+    if (refusedAsNoFile(path, &savedElsewhere))
+        return savedElsewhere;
+    // Another program (or another window) may have written the file since it was opened or saved here.
+    const FileFingerprint now = FileFingerprint::of(path);
+    if (now.exists && now != m_document->fileFingerprint()) {
+        switch (m_prompts->askReplaceChangedFile(m_window, QDir::toNativeSeparators(path))) {
+        case UserPrompts::ReplaceChoice::Replace:
+            break;
+        case UserPrompts::ReplaceChoice::SaveAs:
+            return saveAs();
+        case UserPrompts::ReplaceChoice::Cancel:
+            return false;
+        }
+    }
+    return writeMap(path);
 }
 
 bool MapFileCommands::saveAs()
@@ -112,10 +155,10 @@ bool MapFileCommands::saveAs()
         m_prompts->message(m_window, tr("Nebyl vybrán žádný soubor."));
         return false;
     }
-    if (!writeMap(path))
-        return false;
-    m_document->setFile(path);
-    return true;
+    bool savedElsewhere = false;
+    if (refusedAsNoFile(path, &savedElsewhere))
+        return savedElsewhere;
+    return writeMap(path);
 }
 
 } // namespace velmora

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QObject>
 #include <QString>
 
@@ -23,15 +24,16 @@ public:
 
     void newMap();
     void openMap();
-    // True when the map was written; a cancelled dialog or a failed write has been reported.
+    // True when the map was written; a cancelled dialog or a failed write has been reported. "Uložit" never writes
+    // over anything but a regular file, and asks first when the file changed since it was opened or saved here.
     bool save();
     bool saveAs();
     // Asks "Chcete uložit změny?" when there are unsaved changes. True when the command may go on: nothing was
     // unsaved, the answer was "Ne", or it was "Ano" and the map has been saved. "Zrušit", a cancelled save dialog
     // and a failed save stop it, with the map and its changes kept.
     bool askToSaveChanges();
-    // Opens a map named at start. A missing file is reported and its name kept so that "Uložit" creates it; a file
-    // that cannot be read is reported and leaves the empty untitled map.
+    // Opens a map named at start. A path where nothing is is reported and kept so that "Uložit" creates it; anything
+    // that cannot be read (a device, a pipe, a folder, a damaged file) is reported and leaves the map untitled.
     void openAtStart(const QString &path);
 
 Q_SIGNALS:
@@ -42,8 +44,13 @@ Q_SIGNALS:
     void mapOpenedAtStart();
 
 private:
+    // Writes the map to path and makes path the map's file; a failure has been reported.
     bool writeMap(const QString &path);
+    // True when path holds something other than a regular file: that was said and "Uložit jako" offered;
+    // savedElsewhere tells whether the map was then saved under another name.
+    bool refusedAsNoFile(const QString &path, bool *savedElsewhere);
     bool loadMap(const QString &path);
+    QByteArray currentMapDigest() const;
 
     MapTables *m_tables;
     DocumentState *m_document;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shell/DocumentState.h"
+
 #include <QString>
 
 #include <memory>
@@ -27,12 +29,21 @@ public:
     // Gives the lock up: the run has closed normally and left nothing to recover.
     void release();
 
+    // The file this run's map was last opened from or saved to, kept beside the tables so that the next start can
+    // tell whether an ended run left anything unsaved. Written at once; nothing happens before claim().
+    void writeSavedDocument(const SavedDocument &document);
+    // What the ended run whose folder claim() took over had written (empty when it had no file or wrote nothing).
+    // claim() removes the ended run's record, so this run never inherits it.
+    const SavedDocument &leftDocument() const { return m_leftDocument; }
+
     static QString lockFileName();
+    static QString documentFileName();
 
 private:
     std::unique_ptr<QLockFile> m_lock;
     QString m_path;
     bool m_leftByEndedRun = false;
+    SavedDocument m_leftDocument;
 };
 
 } // namespace velmora

@@ -3,6 +3,7 @@
 #include "model/SaveFileCommit.h"
 #include "shell/Settings.h"
 #include "shell/UserPrompts.h"
+#include "updater/LimitedDownload.h"
 #include "updater/ReleaseSignature.h"
 #include "updater/UpdateServer.h"
 #include "updater/VersionText.h"
@@ -17,16 +18,6 @@
 
 namespace velmora {
 
-namespace {
-
-bool succeeded(QNetworkReply *reply)
-{
-    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    return reply->error() == QNetworkReply::NoError && status >= 200 && status < 300;
-}
-
-} // namespace
-
 UpdateCheck::UpdateCheck(QWidget *window, UserPrompts *prompts, const Settings *settings, QString programDir)
     : QObject(window), m_window(window), m_prompts(prompts), m_settings(settings), m_programDir(std::move(programDir)),
       m_ownVersion(programVersion()), m_network(new QNetworkAccessManager(this)),
@@ -39,24 +30,27 @@ void UpdateCheck::start()
     if (m_running)
         return;
     m_running = true;
-    QNetworkReply *reply = get(UpdateServer::VersionPath, UpdateServer::ShortTimeoutMs);
-    connect(reply, &QNetworkReply::finished, this, [this, reply] { versionReceived(reply); });
+    fetch(UpdateServer::VersionPath, UpdateServer::ShortTimeoutMs, DownloadLimit::ShortText,
+          [this](LimitedDownload *download) { versionReceived(download); });
 }
 
-QNetworkReply *UpdateCheck::get(const char *path, int timeoutMs)
+void UpdateCheck::fetch(const char *path, int timeoutMs, qint64 limit, Received received)
 {
     const QString base = m_settings->readText(SettingKeys::UpdateAddress);
-    return m_network->get(updateRequest(base, path, timeoutMs));
+    auto *download = new LimitedDownload(m_network->get(updateRequest(base, path, timeoutMs)), limit, nullptr, this);
+    connect(download, &LimitedDownload::finished, this, [download, received] {
+        download->deleteLater();
+        received(download);
+    });
 }
 
-void UpdateCheck::versionReceived(QNetworkReply *reply)
+void UpdateCheck::versionReceived(LimitedDownload *download)
 {
-    reply->deleteLater();
-    if (!succeeded(reply)) {
+    if (!download->succeeded()) {
         finish(tr("Nelze zkontrolovat."));
         return;
     }
-    switch (compareVersions(QString::fromUtf8(reply->readAll()), m_ownVersion)) {
+    switch (compareVersions(QString::fromUtf8(download->data()), m_ownVersion)) {
     case VersionOrder::Invalid:
         finish(tr("Nelze zkontrolovat."));
         return;
@@ -72,46 +66,60 @@ void UpdateCheck::versionReceived(QNetworkReply *reply)
         return;
     }
     QFile::remove(QDir(m_programDir).filePath(updaterFileName()));
-    QNetworkReply *download = get(UpdateServer::UpdaterPath, m_downloadStallMs);
-    connect(download, &QNetworkReply::finished, this, [this, download] { updaterReceived(download); });
+    // verze.txt only tells whether to ask; what is installed is decided by the signed manifest.
+    fetch(UpdateServer::ManifestPath, m_downloadStallMs, DownloadLimit::Manifest, [this](LimitedDownload *manifest) {
+        if (!manifest->succeeded()) {
+            finish(tr("Chyba při stahování."));
+            return;
+        }
+        const QByteArray text = manifest->data();
+        fetch(UpdateServer::ManifestSignaturePath, m_downloadStallMs, DownloadLimit::ShortText,
+              [this, text](LimitedDownload *signature) { manifestReceived(text, signature); });
+    });
 }
 
-void UpdateCheck::updaterReceived(QNetworkReply *reply)
+void UpdateCheck::manifestReceived(const QByteArray &manifestText, LimitedDownload *signature)
 {
-    reply->deleteLater();
-    if (!succeeded(reply)) {
+    const QByteArray key = decodeReleaseKey(m_settings->readText(SettingKeys::UpdateKey));
+    const auto manifest = signature->succeeded() ? verifiedReleaseManifest(manifestText, signature->data(), key,
+                                                                           {updaterFileName(), archiveFileName()})
+                                                 : std::nullopt;
+    if (!manifest) {
         finish(tr("Chyba při stahování."));
         return;
     }
-    const QByteArray updater = reply->readAll();
-    QNetworkReply *signature = get(UpdateServer::UpdaterSignaturePath, m_downloadStallMs);
-    connect(signature, &QNetworkReply::finished, this,
-            [this, signature, updater] { signatureReceived(signature, updater); });
-}
-
-void UpdateCheck::signatureReceived(QNetworkReply *reply, const QByteArray &updater)
-{
-    reply->deleteLater();
-    if (!succeeded(reply) || !installUpdater(updater, reply->readAll())) {
-        finish(tr("Chyba při stahování."));
+    // A genuinely signed older release must not replace a newer installation.
+    if (compareVersions(manifest->version, m_ownVersion) != VersionOrder::Newer) {
+        finish(tr("Server nabízí verzi %1, která není novější než tato verze (%2). Aktualizace byla odmítnuta.")
+                   .arg(manifest->version, m_ownVersion));
         return;
     }
-    const QString path = QDir(m_programDir).filePath(updaterFileName());
-    if (!QProcess::startDetached(path, {}, m_programDir)) {
-        finish(tr("Program %1 nelze spustit.").arg(path));
+    const ReleaseManifest release = *manifest;
+    fetch(UpdateServer::UpdaterPath, m_downloadStallMs, release.file(updaterFileName())->size,
+          [this, release](LimitedDownload *download) { updaterReceived(release, download); });
+}
+
+void UpdateCheck::updaterReceived(const ReleaseManifest &manifest, LimitedDownload *download)
+{
+    if (!download->succeeded() ||
+        !matchesManifest(*manifest.file(updaterFileName()), download->size(), download->sha256()) ||
+        !installUpdater(download->data())) {
+        finish(tr("Chyba při stahování."));
         return;
     }
     finish();
-    // The updater waits for this program to end; closing goes through the usual path with its save question.
-    m_window->close();
+    // The updater waits for this program to end, so it starts only once the window has really closed: "Zrušit"
+    // in the save question keeps the program and starts nothing.
+    if (!m_window->close())
+        return;
+    const QString path = QDir(m_programDir).filePath(updaterFileName());
+    if (!QProcess::startDetached(path, {}, m_programDir))
+        m_prompts->message(m_window, tr("Program %1 nelze spustit.").arg(path));
 }
 
-// The updater is written only once its signature checks out, and gets its run bit last.
-bool UpdateCheck::installUpdater(const QByteArray &updater, const QByteArray &signature)
+// The updater is written only once it matches the signed manifest, and gets its run bit last.
+bool UpdateCheck::installUpdater(const QByteArray &updater)
 {
-    const QByteArray key = decodeReleaseKey(m_settings->readText(SettingKeys::UpdateKey));
-    if (!verifyReleaseSignature(updater, signature, key))
-        return false;
     const QString path = QDir(m_programDir).filePath(updaterFileName());
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(updater) != updater.size() || !commitWhole(file))

@@ -1,20 +1,25 @@
 #pragma once
 
+#include "updater/ReleaseManifest.h"
+
 #include <QObject>
 #include <QString>
 
+#include <functional>
+
 class QNetworkAccessManager;
-class QNetworkReply;
 class QWidget;
 
 namespace velmora {
 
+class LimitedDownload;
 class Settings;
 class UserPrompts;
 
 // "Zkontrolovat aktualizace": asks the update server for the current version and, when it is newer and the user
-// agrees, downloads the updater, checks its signature, starts it and closes the main window. The requests run in
-// the background; the window stays responsive and a second request while one runs is ignored.
+// agrees, fetches the release's signed manifest, downloads the updater it describes, starts it once the main
+// window has closed. The requests run in the background; the window stays responsive and a second request while
+// one runs is ignored.
 class UpdateCheck : public QObject
 {
     Q_OBJECT
@@ -33,11 +38,12 @@ Q_SIGNALS:
     void finished();
 
 private:
-    void versionReceived(QNetworkReply *reply);
-    void updaterReceived(QNetworkReply *reply);
-    void signatureReceived(QNetworkReply *reply, const QByteArray &updater);
-    bool installUpdater(const QByteArray &updater, const QByteArray &signature);
-    QNetworkReply *get(const char *path, int timeoutMs);
+    using Received = std::function<void(LimitedDownload *)>;
+    void fetch(const char *path, int timeoutMs, qint64 limit, Received received);
+    void versionReceived(LimitedDownload *download);
+    void manifestReceived(const QByteArray &manifestText, LimitedDownload *signature);
+    void updaterReceived(const ReleaseManifest &manifest, LimitedDownload *download);
+    bool installUpdater(const QByteArray &updater);
     void finish(const QString &message = QString());
 
     QWidget *m_window;

@@ -27,6 +27,51 @@ bool UserPrompts::confirm(QWidget *parent, const QString &title, const QString &
     return box.clickedButton() == yes;
 }
 
+bool UserPrompts::confirmDefaultYes(QWidget *parent, const QString &title, const QString &text)
+{
+    QMessageBox box(QMessageBox::Question, title, text, QMessageBox::NoButton, parent);
+    box.setTextFormat(Qt::PlainText);
+    QPushButton *yes = box.addButton(QApplication::translate("UserPrompts", "Ano"), QMessageBox::YesRole);
+    QPushButton *no = box.addButton(QApplication::translate("UserPrompts", "Ne"), QMessageBox::NoRole);
+    box.setDefaultButton(yes);
+    box.setEscapeButton(no);
+    box.exec();
+    return box.clickedButton() == yes;
+}
+
+UserPrompts::ReplaceChoice UserPrompts::askReplaceChangedFile(QWidget *parent, const QString &fileName)
+{
+    QMessageBox box(QMessageBox::Warning, QApplication::translate("UserPrompts", "Uložit"),
+                    QApplication::translate("UserPrompts", "Soubor „%1“ byl mezitím změněn jiným programem. Přepsat?")
+                        .arg(fileName),
+                    QMessageBox::NoButton, parent);
+    box.setTextFormat(Qt::PlainText);
+    QPushButton *yes = box.addButton(QApplication::translate("UserPrompts", "Ano"), QMessageBox::YesRole);
+    QPushButton *no = box.addButton(QApplication::translate("UserPrompts", "Ne"), QMessageBox::NoRole);
+    QPushButton *saveAs = box.addButton(QApplication::translate("UserPrompts", "Uložit jako"), QMessageBox::ActionRole);
+    box.setDefaultButton(no);
+    box.setEscapeButton(no);
+    box.exec();
+    if (box.clickedButton() == yes)
+        return ReplaceChoice::Replace;
+    if (box.clickedButton() == saveAs)
+        return ReplaceChoice::SaveAs;
+    return ReplaceChoice::Cancel;
+}
+
+bool UserPrompts::offerSaveAs(QWidget *parent, const QString &text)
+{
+    QMessageBox box(QMessageBox::Warning, QApplication::translate("UserPrompts", "Uložit"), text, QMessageBox::NoButton,
+                    parent);
+    box.setTextFormat(Qt::PlainText);
+    QPushButton *saveAs = box.addButton(QApplication::translate("UserPrompts", "Uložit jako"), QMessageBox::AcceptRole);
+    QPushButton *cancel = box.addButton(QApplication::translate("UserPrompts", "Zrušit"), QMessageBox::RejectRole);
+    box.setDefaultButton(saveAs);
+    box.setEscapeButton(cancel);
+    box.exec();
+    return box.clickedButton() == saveAs;
+}
+
 UserPrompts::SaveChoice UserPrompts::askSaveChanges(QWidget *parent)
 {
     QMessageBox box(QMessageBox::Question, QApplication::translate("UserPrompts", "Uložit"),

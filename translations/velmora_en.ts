@@ -2,6 +2,17 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en_US">
 <context>
+    <name>CdpAnswerNotice</name>
+    <message>
+        <source>Zařízení %1 odmítlo přihlášení; zkontrolujte jméno a heslo.</source>
+        <translation>The device %1 refused the login; check the user name and password.</translation>
+    </message>
+    <message>
+        <source>Program plink se k zařízení %1 nepřipojil (%2).</source>
+        <translation>plink did not connect to the device %1 (%2).</translation>
+    </message>
+</context>
+<context>
     <name>ElementDialog</name>
     <message>
         <source>Router</source>
@@ -173,6 +184,57 @@
         <source>soubor nelze otevřít</source>
         <translation>the file cannot be opened</translation>
     </message>
+    <message>
+        <source>je to zařízení, ne soubor</source>
+        <translation>it is a device, not a file</translation>
+    </message>
+    <message>
+        <source>je to roura (FIFO), ne soubor</source>
+        <translation>it is a pipe (FIFO), not a file</translation>
+    </message>
+    <message>
+        <source>je to soket, ne soubor</source>
+        <translation>it is a socket, not a file</translation>
+    </message>
+    <message>
+        <source>není to obyčejný soubor</source>
+        <translation>it is not a regular file</translation>
+    </message>
+</context>
+<context>
+    <name>InstallCopy</name>
+    <message>
+        <source>Nová verze obsahuje symbolický odkaz %1.</source>
+        <translation>The new version contains the symbolic link %1.</translation>
+    </message>
+    <message>
+        <source>V instalaci je symbolický odkaz %1; aktualizace přes něj nezapisuje.</source>
+        <translation>The installation contains the symbolic link %1; the update does not write through it.</translation>
+    </message>
+    <message>
+        <source>Složku %1 nelze vytvořit.</source>
+        <translation>The folder %1 cannot be created.</translation>
+    </message>
+    <message>
+        <source>%1 v instalaci není složka.</source>
+        <translation>%1 in the installation is not a folder.</translation>
+    </message>
+    <message>
+        <source>Nová verze obsahuje zvláštní soubor %1.</source>
+        <translation>The new version contains the special file %1.</translation>
+    </message>
+    <message>
+        <source>%1 v instalaci je složka, ne soubor.</source>
+        <translation>%1 in the installation is a folder, not a file.</translation>
+    </message>
+    <message>
+        <source>Soubor %1 nelze zapsat: %2</source>
+        <translation>The file %1 cannot be written: %2</translation>
+    </message>
+    <message>
+        <source>Soubor %1 nelze nahradit: %2</source>
+        <translation>The file %1 cannot be replaced: %2</translation>
+    </message>
 </context>
 <context>
     <name>LinkEditorDialog</name>
@@ -202,6 +264,17 @@
     <message>
         <source>Kliknuto 2x na stejný prvek...</source>
         <translation>The same element was clicked twice...</translation>
+    </message>
+</context>
+<context>
+    <name>LimitedDownload</name>
+    <message>
+        <source>Server posílá %1 bajtů, smí nejvýše %2.</source>
+        <translation>The server sends %1 bytes; at most %2 are allowed.</translation>
+    </message>
+    <message>
+        <source>Server posílá víc než %1 bajtů.</source>
+        <translation>The server sends more than %1 bytes.</translation>
     </message>
 </context>
 <context>
@@ -282,6 +355,10 @@
     <message>
         <source>Název účtu nesmí obsahovat znaky „[“ a „]“ a žádný údaj nesmí obsahovat konec řádku.</source>
         <translation>The account name must not contain the characters “[” and “]”, and no entry may contain a line break.</translation>
+    </message>
+    <message>
+        <source>Hlavní heslo mezitím změnil jiný spuštěný Velmora2; nic nebylo uloženo. Odemkněte správce hesel znovu platným hlavním heslem.</source>
+        <translation>Another running Velmora2 has changed the master password in the meantime; nothing was saved. Unlock the password manager again with the current master password.</translation>
     </message>
 </context>
 <context>
@@ -417,6 +494,14 @@ Check with the device&apos;s administrator that the new key is correct. Only the
     <message>
         <source>Zrušit</source>
         <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Soubor „%1“ byl mezitím změněn jiným programem. Přepsat?</source>
+        <translation>The file “%1” has been changed by another program meanwhile. Overwrite it?</translation>
+    </message>
+    <message>
+        <source>Uložit jako</source>
+        <translation>Save as</translation>
     </message>
 </context>
 <context>
@@ -845,6 +930,14 @@ Allow unprivileged ping for your group, e.g. “sudo sysctl -w net.ipv4.ping_gro
         <source>Soubor nelze otevřít.</source>
         <translation>The file cannot be opened.</translation>
     </message>
+    <message>
+        <source>Mapu nelze uložit do souboru „%1“: %2. Uložit ji jinam?</source>
+        <translation>The map cannot be saved to the file “%1”: %2. Save it elsewhere?</translation>
+    </message>
+    <message>
+        <source>Mapu ze souboru „%1“ nelze otevřít: %2.</source>
+        <translation>The map from the file “%1” cannot be opened: %2.</translation>
+    </message>
 </context>
 <context>
     <name>velmora::MapTables</name>
@@ -1001,6 +1094,10 @@ Allow unprivileged ping for your group, e.g. “sudo sysctl -w net.ipv4.ping_gro
     <message>
         <source>Je třeba něco vyplnit</source>
         <translation>Something has to be filled in</translation>
+    </message>
+    <message>
+        <source>Soubor settings.ini nelze zapsat. Účty jsou odemčené, ale hesla se převedou do nového, bezpečnějšího tvaru až při prvním uložení, které se podaří.</source>
+        <translation>The file settings.ini cannot be written. The accounts are unlocked, but the passwords will be converted to the new, safer form only at the first save that succeeds.</translation>
     </message>
 </context>
 <context>
@@ -1239,6 +1336,10 @@ Allow unprivileged ping for your group, e.g. “sudo sysctl -w net.ipv4.ping_gro
         <source>Program %1 nelze spustit.</source>
         <translation>The program %1 cannot be started.</translation>
     </message>
+    <message>
+        <source>Server nabízí verzi %1, která není novější než tato verze (%2). Aktualizace byla odmítnuta.</source>
+        <translation>The server offers version %1, which is not newer than this version (%2). The update was refused.</translation>
+    </message>
 </context>
 <context>
     <name>velmora::UpdateSequence</name>
@@ -1273,6 +1374,14 @@ Allow unprivileged ping for your group, e.g. “sudo sysctl -w net.ipv4.ping_gro
     <message>
         <source>Aktualizace OK.</source>
         <translation>Update OK.</translation>
+    </message>
+    <message>
+        <source>Aktualizace této instalace už běží v jiném okně.</source>
+        <translation>An update of this installation is already running in another window.</translation>
+    </message>
+    <message>
+        <source>Server nabízí verzi %1, ale tento program aktualizace patří k verzi %2.</source>
+        <translation>The server offers version %1, but this updater belongs to version %2.</translation>
     </message>
 </context>
 <context>

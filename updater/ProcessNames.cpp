@@ -2,6 +2,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+
+#include <filesystem>
+#include <system_error>
 
 namespace velmora {
 
@@ -25,17 +29,60 @@ bool liveProcessName(const QString &statPath, QString *name)
     return true;
 }
 
+// The program file a process runs, as the kernel names it; empty when it cannot be read.
+QString executablePath(const QString &pidDir)
+{
+    std::error_code error;
+    const auto target =
+        std::filesystem::read_symlink(QFile::encodeName(pidDir + QStringLiteral("/exe")).constData(), error);
+    if (error)
+        return {};
+    QString path = QFile::decodeName(target.c_str());
+    // A program file replaced or removed while it runs.
+    const QLatin1String deleted(" (deleted)");
+    if (path.endsWith(deleted))
+        path.chop(deleted.size());
+    return path;
+}
+
+QStringList processIds(const QString &procRoot)
+{
+    QStringList pids;
+    for (const QString &entry : QDir(procRoot).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        bool numeric = false;
+        entry.toLongLong(&numeric);
+        if (numeric)
+            pids << entry;
+    }
+    return pids;
+}
+
 } // namespace
+
+bool isProgramRunningFrom(const QString &dir, const QString &fileName, const QString &procRoot)
+{
+    const QString folder = QFileInfo(dir).canonicalFilePath();
+    if (folder.isEmpty())
+        return false;
+    for (const QString &pid : processIds(procRoot)) {
+        const QString pidDir = procRoot + u'/' + pid;
+        QString name;
+        if (!liveProcessName(pidDir + QStringLiteral("/stat"), &name))
+            continue;
+        const QFileInfo program(executablePath(pidDir));
+        if (!program.filePath().isEmpty() && program.fileName().compare(fileName, Qt::CaseInsensitive) == 0 &&
+            QFileInfo(program.path()).canonicalFilePath() == folder)
+            return true;
+    }
+    return false;
+}
 
 bool isProcessRunning(const QString &name, const QString &procRoot)
 {
     const QString wanted = name.left(15);
-    const QStringList pids = QDir(procRoot).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-    for (const QString &pid : pids) {
-        bool numeric = false;
-        pid.toLongLong(&numeric);
+    for (const QString &pid : processIds(procRoot)) {
         QString processName;
-        if (numeric && liveProcessName(procRoot + u'/' + pid + QStringLiteral("/stat"), &processName) &&
+        if (liveProcessName(procRoot + u'/' + pid + QStringLiteral("/stat"), &processName) &&
             processName.compare(wanted, Qt::CaseInsensitive) == 0)
             return true;
     }

@@ -43,7 +43,9 @@ QString hardlinkTarget(archive_entry *entry)
     return local ? QString::fromLocal8Bit(local) : QString();
 }
 
-// Checks one entry; an empty result means it may be unpacked.
+// Checks one entry; an empty result means it may be unpacked. A release needs no symbolic links, and links
+// chained through one another can lead outside the program folder however harmless each one looks, so none is
+// accepted.
 QString entryProblem(archive_entry *entry)
 {
     const QString path = entryPath(entry);
@@ -56,10 +58,6 @@ QString entryProblem(archive_entry *entry)
     case AE_IFREG:
     case AE_IFDIR:
         return {};
-    case AE_IFLNK: {
-        const char *target = archive_entry_symlink_utf8(entry);
-        return target && isSafeLinkTarget(path, QString::fromUtf8(target)) ? QString() : path;
-    }
     default:
         return path;
     }
@@ -110,23 +108,6 @@ bool isSafeEntryPath(const QString &path)
     return !parts.isEmpty() && !parts.contains(QStringLiteral(".."));
 }
 
-bool isSafeLinkTarget(const QString &entryPath, const QString &linkTarget)
-{
-    if (linkTarget.isEmpty() || linkTarget.startsWith(u'/') || linkTarget.contains(u'\\'))
-        return false;
-    // Walk from the folder that holds the link; going above the archive's root at any point leaves it.
-    int depth = int(entryPath.split(u'/', Qt::SkipEmptyParts).size()) - 1;
-    for (const QString &part : linkTarget.split(u'/', Qt::SkipEmptyParts)) {
-        if (part == QLatin1String(".."))
-            --depth;
-        else if (part != QLatin1String("."))
-            ++depth;
-        if (depth < 0)
-            return false;
-    }
-    return true;
-}
-
 bool extractArchiveSafely(const QString &archivePath, const QString &targetDir, QString *error)
 {
     if (!checkEntries(archivePath, error))
@@ -135,7 +116,6 @@ bool extractArchiveSafely(const QString &archivePath, const QString &targetDir, 
         *error = QCoreApplication::translate("SafeUnzip", "Složku %1 nelze vytvořit.").arg(targetDir);
         return false;
     }
-    // Links inside the target are judged against its real location.
     const QString root = QFileInfo(targetDir).canonicalFilePath() + u'/';
 
     ReadArchive reader = openArchive(archivePath, error);

@@ -4,10 +4,11 @@
 #include "shell/Settings.h"
 #include "updater/Crc32Text.h"
 #include "updater/InstallCopy.h"
+#include "updater/LimitedDownload.h"
 #include "updater/ProcessNames.h"
 #include "updater/ReleaseSignature.h"
 #include "updater/SafeUnzip.h"
-#include "updater/UpdateServer.h"
+#include "updater/VersionText.h"
 
 #include <QDir>
 #include <QFile>
@@ -23,39 +24,39 @@ namespace {
 const QString ArchiveFile = QStringLiteral("Data/Velmora.zip");
 const QString UnpackFolder = QStringLiteral("Data/Rozbaleno");
 const QString NewInstallation = QStringLiteral("Data/Rozbaleno/Velmora");
-
-// The reply's own error text, or the HTTP status when the transfer itself went well.
-QString replyProblem(QNetworkReply *reply)
-{
-    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (reply->error() != QNetworkReply::NoError)
-        return reply->errorString();
-    if (status < 200 || status >= 300)
-        return QStringLiteral("HTTP %1").arg(status);
-    return {};
-}
+const QString LockFile = QStringLiteral("Data/update.lock");
 
 } // namespace
 
 UpdateSequence::UpdateSequence(QString installDir, QObject *parent)
-    : QObject(parent), m_installDir(std::move(installDir)), m_network(new QNetworkAccessManager(this)),
-      m_mainProgramRunning([] { return isProcessRunning(mainProcessName()); })
+    : QObject(parent), m_installDir(std::move(installDir)), m_ownVersion(programVersion()),
+      m_network(new QNetworkAccessManager(this))
 {
     const Settings settings(path(QStringLiteral("settings.ini")));
     m_serverAddress = settings.readText(SettingKeys::UpdateAddress);
     m_publicKey = decodeReleaseKey(settings.readText(SettingKeys::UpdateKey));
+    // Only the Velmora2 of this installation is waited for: another installation's, or another user's, is no
+    // reason to wait.
+    m_mainProgramRunning = [dir = m_installDir] { return isProgramRunningFrom(dir, mainProgramFileName()); };
     m_waitTimer.setInterval(1000);
     connect(&m_waitTimer, &QTimer::timeout, this, &UpdateSequence::checkMainProgram);
 }
+
+UpdateSequence::~UpdateSequence() = default;
 
 QString UpdateSequence::path(const QString &relative) const
 {
     return QDir(m_installDir).filePath(relative);
 }
 
-QNetworkReply *UpdateSequence::get(const char *serverPath, int timeoutMs)
+void UpdateSequence::fetch(const char *serverPath, int timeoutMs, qint64 limit, Received received, QSaveFile *sink)
 {
-    return m_network->get(updateRequest(m_serverAddress, serverPath, timeoutMs));
+    auto *download =
+        new LimitedDownload(m_network->get(updateRequest(m_serverAddress, serverPath, timeoutMs)), limit, sink, this);
+    connect(download, &LimitedDownload::finished, this, [download, received] {
+        download->deleteLater();
+        received(download);
+    });
 }
 
 void UpdateSequence::start()
@@ -63,6 +64,16 @@ void UpdateSequence::start()
     if (m_started)
         return;
     m_started = true;
+    // Two updaters of one folder would unpack into and copy from the same temporary files.
+    QDir(m_installDir).mkpath(QStringLiteral("Data"));
+    m_lock = std::make_unique<QLockFile>(path(LockFile));
+    m_lock->setStaleLockTime(0); // an update may take long; only a lock whose updater has gone is stale
+    if (!m_lock->tryLock(0)) {
+        m_lock.reset();
+        Q_EMIT statusChanged(tr("Aktualizace této instalace už běží v jiném okně."));
+        Q_EMIT alreadyRunning();
+        return;
+    }
     m_waitTimer.start();
 }
 
@@ -83,50 +94,74 @@ void UpdateSequence::download()
 {
     Q_EMIT progressChanged(10);
     Q_EMIT statusChanged(tr("Stahování nové verze."));
-    QNetworkReply *reply = get(UpdateServer::ArchivePath, m_downloadStallMs);
-    connect(reply, &QNetworkReply::finished, this, [this, reply] { archiveReceived(reply); });
+    fetch(UpdateServer::ManifestPath, m_downloadStallMs, DownloadLimit::Manifest, [this](LimitedDownload *manifest) {
+        if (!manifest->succeeded()) {
+            fail(manifest->error());
+            return;
+        }
+        const QByteArray text = manifest->data();
+        fetch(UpdateServer::ManifestSignaturePath, m_downloadStallMs, DownloadLimit::ShortText,
+              [this, text](LimitedDownload *signature) { manifestReceived(text, signature); });
+    });
 }
 
-void UpdateSequence::archiveReceived(QNetworkReply *reply)
+void UpdateSequence::manifestReceived(const QByteArray &text, LimitedDownload *signature)
 {
-    reply->deleteLater();
-    const QString problem = replyProblem(reply);
-    if (!problem.isEmpty()) {
-        fail(problem);
+    const auto manifest = signature->succeeded()
+                              ? verifiedReleaseManifest(text, signature->data(), m_publicKey, {archiveFileName()})
+                              : std::nullopt;
+    if (!manifest) {
+        fail();
         return;
     }
-    m_archive = reply->readAll();
-    QDir(m_installDir).mkpath(QStringLiteral("Data"));
-    QSaveFile file(path(ArchiveFile));
-    if (!file.open(QIODevice::WriteOnly) || file.write(m_archive) != m_archive.size() || !commitWhole(file)) {
-        fail(file.errorString());
+    // The updater installs only the archive of its own release: the program checked that this release is newer
+    // than the installation before it fetched this updater, and a server cannot pair it with another archive.
+    if (compareVersions(manifest->version, m_ownVersion) != VersionOrder::Same) {
+        fail(tr("Server nabízí verzi %1, ale tento program aktualizace patří k verzi %2.")
+                 .arg(manifest->version, m_ownVersion));
         return;
     }
-    QNetworkReply *crc = get(UpdateServer::CrcPath, UpdateServer::ShortTimeoutMs);
-    connect(crc, &QNetworkReply::finished, this, [this, crc] { crcReceived(crc); });
+    m_manifest = *manifest;
+    m_archiveFile = std::make_unique<QSaveFile>(path(ArchiveFile));
+    if (!m_archiveFile->open(QIODevice::WriteOnly)) {
+        fail(m_archiveFile->errorString());
+        return;
+    }
+    fetch(
+        UpdateServer::ArchivePath, m_downloadStallMs, m_manifest.file(archiveFileName())->size,
+        [this](LimitedDownload *download) { archiveReceived(download); }, m_archiveFile.get());
 }
 
-void UpdateSequence::crcReceived(QNetworkReply *reply)
+void UpdateSequence::archiveReceived(LimitedDownload *download)
 {
-    reply->deleteLater();
+    const std::unique_ptr<QSaveFile> file = std::move(m_archiveFile);
+    if (!download->succeeded()) {
+        file->cancelWriting();
+        fail(download->error());
+        return;
+    }
+    // Not the archive of this release: treated like an archive whose checksum differs.
+    if (!matchesManifest(*m_manifest.file(archiveFileName()), download->size(), download->sha256())) {
+        file->cancelWriting();
+        fail();
+        return;
+    }
+    if (!commitWhole(*file)) {
+        fail(file->errorString());
+        return;
+    }
+    fetch(UpdateServer::CrcPath, UpdateServer::ShortTimeoutMs, DownloadLimit::ShortText,
+          [this](LimitedDownload *crc) { crcReceived(crc); });
+}
+
+void UpdateSequence::crcReceived(LimitedDownload *download)
+{
     QString computed;
-    if (!replyProblem(reply).isEmpty() || !fileCrc32Text(path(ArchiveFile), &computed) ||
-        !crcTextMatches(QString::fromUtf8(reply->readAll()), computed)) {
+    if (!download->succeeded() || !fileCrc32Text(path(ArchiveFile), &computed) ||
+        !crcTextMatches(QString::fromUtf8(download->data()), computed)) {
         fail();
         return;
     }
-    QNetworkReply *signature = get(UpdateServer::ArchiveSignaturePath, m_downloadStallMs);
-    connect(signature, &QNetworkReply::finished, this, [this, signature] { signatureReceived(signature); });
-}
-
-void UpdateSequence::signatureReceived(QNetworkReply *reply)
-{
-    reply->deleteLater();
-    if (!replyProblem(reply).isEmpty() || !verifyReleaseSignature(m_archive, reply->readAll(), m_publicKey)) {
-        fail();
-        return;
-    }
-    m_archive.clear();
     Q_EMIT progressChanged(40);
     Q_EMIT statusChanged(tr("Rozbalování nové verze."));
     QTimer::singleShot(0, this, &UpdateSequence::unpack);
@@ -151,8 +186,12 @@ void UpdateSequence::unpack()
 
 void UpdateSequence::copy()
 {
-    // A file that cannot be replaced keeps its old version; the rest of the installation is still updated.
-    copyInstallation(path(NewInstallation), m_installDir);
+    // All or nothing: a file that cannot be replaced leaves the whole old installation in place.
+    QString error;
+    if (!installRelease(path(NewInstallation), m_installDir, &error)) {
+        fail(error);
+        return;
+    }
     removeTemporaryFiles();
 }
 
@@ -172,6 +211,7 @@ void UpdateSequence::removeTemporaryFiles()
     QFile::remove(path(ArchiveFile));
     Q_EMIT progressChanged(100);
     Q_EMIT statusChanged(m_failed ? tr("Aktualizace se nezdařila.") : tr("Aktualizace OK."));
+    m_lock.reset();
     Q_EMIT finished(!m_failed);
 }
 

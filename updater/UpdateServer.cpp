@@ -22,6 +22,11 @@ QString mainProgramFileName()
 #endif
 }
 
+QString archiveFileName()
+{
+    return QStringLiteral("Velmora.zip");
+}
+
 QString mainProcessName()
 {
 #ifdef Q_OS_WIN

@@ -10,14 +10,14 @@ namespace UpdateServer {
 inline constexpr char VersionPath[] = "/updates/verze.txt";
 #ifdef Q_OS_WIN
 inline constexpr char UpdaterPath[] = "/updates/update.exe";
-inline constexpr char UpdaterSignaturePath[] = "/updates/update.exe.sig";
 #else
 inline constexpr char UpdaterPath[] = "/updates/update";
-inline constexpr char UpdaterSignaturePath[] = "/updates/update.sig";
 #endif
 inline constexpr char ArchivePath[] = "/updates/Velmora.zip";
-inline constexpr char ArchiveSignaturePath[] = "/updates/Velmora.zip.sig";
 inline constexpr char CrcPath[] = "/updates/crc.txt";
+// The signed description of the release (ReleaseManifest.h) and its detached signature.
+inline constexpr char ManifestPath[] = "/updates/release.txt";
+inline constexpr char ManifestSignaturePath[] = "/updates/release.txt.sig";
 
 // The version and checksum texts are small: a server that does not answer within this time counts as unreachable.
 inline constexpr int ShortTimeoutMs = 2000;
@@ -28,6 +28,8 @@ inline constexpr int DownloadStallMs = 30000;
 // File names in the program folder.
 QString updaterFileName();
 QString mainProgramFileName();
+// The names the release manifest gives the updater and the archive.
+QString archiveFileName();
 // The process that the updater waits for.
 QString mainProcessName();
 

@@ -35,6 +35,11 @@ UpdaterWindow::UpdaterWindow(const QString &installDir, QWidget *parent)
     connect(m_sequence, &UpdateSequence::statusChanged, m_status, &QLabel::setText);
     connect(m_sequence, &UpdateSequence::errorOccurred, this, &UpdaterWindow::showError);
     connect(m_sequence, &UpdateSequence::finished, this, &UpdaterWindow::sequenceFinished);
+    // The other updater goes on; this one shows why it does nothing and ends by itself.
+    connect(m_sequence, &UpdateSequence::alreadyRunning, this, [this] {
+        m_close->show();
+        QTimer::singleShot(AlreadyRunningShownMs, this, &QWidget::close);
+    });
 }
 
 void UpdaterWindow::showEvent(QShowEvent *event)

@@ -20,6 +20,9 @@ public:
 
     UpdateSequence *sequence() const { return m_sequence; }
 
+    // How long the note that another updater runs stays before the window closes.
+    static constexpr int AlreadyRunningShownMs = 5000;
+
 protected:
     void showEvent(QShowEvent *event) override;
     void changeEvent(QEvent *event) override;

@@ -171,8 +171,12 @@ template <typename Step> bool PasswordManagerDialog::busy(Step step)
     QString error;
     const bool done = step(&error);
     QApplication::restoreOverrideCursor();
-    if (!error.isEmpty())
+    if (m_vault.lastFailure() == PasswordVault::Failure::ChangedElsewhere) {
+        becomeLocked();
+        m_prompts->message(this, error);
+    } else if (!error.isEmpty()) {
         m_prompts->message(this, tr("Nastavení nelze uložit do souboru settings.ini: %1").arg(error));
+    }
     return done;
 }
 
@@ -196,6 +200,10 @@ void PasswordManagerDialog::masterAction()
         if (busy([&](QString *error) { return m_vault.unlock(master, error); })) {
             becomeUnlocked();
             addAccounts(m_accounts->currentText());
+            if (m_vault.migrationPending())
+                m_prompts->message(this, tr("Soubor settings.ini nelze zapsat. Účty jsou odemčené, ale hesla se "
+                                            "převedou do nového, bezpečnějšího tvaru až při prvním uložení, které "
+                                            "se podaří."));
         }
         return;
     }
@@ -209,6 +217,25 @@ void PasswordManagerDialog::becomeUnlocked()
           static_cast<QWidget *>(m_copyPassword), static_cast<QWidget *>(m_save)})
         control->setEnabled(true);
     setMasterAction(MasterAction::Change);
+}
+
+// The master password changed elsewhere: nothing of this store may be shown or written until it is unlocked again.
+void PasswordManagerDialog::becomeLocked()
+{
+    for (QWidget *control :
+         {static_cast<QWidget *>(m_accounts), static_cast<QWidget *>(m_name), static_cast<QWidget *>(m_user),
+          static_cast<QWidget *>(m_password), static_cast<QWidget *>(m_copyUser),
+          static_cast<QWidget *>(m_copyPassword), static_cast<QWidget *>(m_save)})
+        control->setEnabled(false);
+    {
+        const QSignalBlocker quiet(m_accounts);
+        m_accounts->clear();
+        m_accounts->setEditText(m_accountPrompt);
+    }
+    m_name->clear();
+    m_user->clear();
+    m_password->clear();
+    setMasterAction(m_vault.state() == PasswordVault::State::NoMaster ? MasterAction::Create : MasterAction::Unlock);
 }
 
 void PasswordManagerDialog::showAccount(const QString &name)

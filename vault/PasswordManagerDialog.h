@@ -45,6 +45,7 @@ private:
     void showAccount(const QString &name);
     void saveAccount();
     void becomeUnlocked();
+    void becomeLocked();
     void addAccounts(const QString &shownText);
     void setMasterAction(MasterAction action);
     // Runs a slow master-password step (Argon2) under a busy cursor.

@@ -50,95 +50,176 @@ bool readPassword(const IniFile &ini, const QString &section, const QString &use
     return legacyDecryptAccountPassword(user, stored, salt, password);
 }
 
+QString cannotProcess()
+{
+    return QCoreApplication::translate("PasswordVault",
+                                       "Hlavní heslo nelze zpracovat (chybí paměť nebo knihovna libsodium).");
+}
+
+// True when some stored password is still in the old form (and so waits to be sealed anew).
+bool hasOldFormPasswords(const IniFile &ini)
+{
+    for (const QString &section : ini.sections()) {
+        const QString stored = ini.value(section, PasswordKey);
+        if (!stored.isEmpty() && !isSealedAccountPassword(stored))
+            return true;
+    }
+    return false;
+}
+
+PasswordVault::State stateOf(const QString &storedHash)
+{
+    return storedHash.isEmpty() || storedHash == QStringLiteral("x") ? PasswordVault::State::NoMaster
+                                                                     : PasswordVault::State::Locked;
+}
+
 } // namespace
 
 PasswordVault::PasswordVault(const Settings &settings) : m_settings(settings)
 {
-    m_state = m_settings.readText(SettingKeys::MasterPassword) == QStringLiteral("x") ? State::NoMaster : State::Locked;
+    IniFile ini(m_settings.path());
+    ini.load();
+    m_seen = stampOf(ini);
+    m_state = stateOf(m_seen.hash);
 }
 
-bool PasswordVault::create(const QString &masterPassword, QString *error)
+PasswordVault::Stamp PasswordVault::stampOf(const IniFile &ini)
+{
+    return Stamp{ini.value(MainSection, QLatin1String(SettingKeys::MasterPassword.name)),
+                 ini.value(MainSection, QLatin1String(SettingKeys::VaultSalt.name))};
+}
+
+std::optional<PasswordVault::Master> PasswordVault::newMaster(const QString &masterPassword, QString *error)
 {
     const QString salt = newVaultSalt();
     std::optional<VaultKey> key = VaultKey::derive(masterPassword, salt);
     const QString hash = hashMasterPassword(masterPassword);
     if (!key || hash.isEmpty()) {
         if (error)
-            *error = QCoreApplication::translate("PasswordVault",
-                                                 "Hlavní heslo nelze zpracovat (chybí paměť nebo knihovna libsodium).");
+            *error = cannotProcess();
+        return std::nullopt;
+    }
+    return Master{*key, hash, salt};
+}
+
+bool PasswordVault::create(const QString &masterPassword, QString *error)
+{
+    m_failure = Failure::None;
+    const std::optional<Master> next = newMaster(masterPassword, error);
+    if (!next) {
+        m_failure = Failure::Write;
         return false;
     }
-    return openWithKey(*key, hash, salt, std::nullopt, error);
+    return write(next, {}, error);
 }
 
 bool PasswordVault::unlock(const QString &masterPassword, QString *error)
 {
     if (error)
         error->clear();
-    const QString stored = m_settings.readText(SettingKeys::MasterPassword);
+    m_failure = Failure::None;
+    IniFile ini(m_settings.path());
+    ini.load();
+    const Stamp stamp = stampOf(ini);
+    const QString stored = stamp.hash.isEmpty() ? QStringLiteral("x") : stamp.hash;
+    std::optional<Master> master;
+    bool migrate = false;
     if (isMasterPasswordHash(stored)) {
         if (!verifyMasterPassword(stored, masterPassword))
             return false;
-        QString salt = m_settings.readText(SettingKeys::VaultSalt);
-        std::optional<VaultKey> key = VaultKey::derive(masterPassword, salt);
-        if (!key) {
+        if (std::optional<VaultKey> key = VaultKey::derive(masterPassword, stamp.salt)) {
+            master = Master{*key, stored, stamp.salt};
+        } else {
             // The salt is missing or damaged: passwords sealed under it cannot be read any more, but the store
             // must stay usable.
-            salt = newVaultSalt();
-            key = VaultKey::derive(masterPassword, salt);
+            const QString salt = newVaultSalt();
+            if (std::optional<VaultKey> fresh = VaultKey::derive(masterPassword, salt))
+                master = Master{*fresh, stored, salt};
+            migrate = true;
         }
-        if (!key) {
-            if (error)
-                *error = QCoreApplication::translate(
-                    "PasswordVault", "Hlavní heslo nelze zpracovat (chybí paměť nebo knihovna libsodium).");
+        if (!master && error)
+            *error = cannotProcess();
+    } else {
+        // The old check value: exact comparison, as it was written. A match moves the store to the new form.
+        if (stored != legacyMasterVerifier(masterPassword))
             return false;
-        }
-        return openWithKey(*key, stored, salt, key, error);
+        master = newMaster(masterPassword, error);
+        migrate = true;
     }
-    // The old check value: exact comparison, as it was written. A match moves the store to the new form.
-    if (stored != legacyMasterVerifier(masterPassword))
+    if (!master) {
+        m_failure = Failure::Write;
         return false;
-    return create(masterPassword, error);
+    }
+    m_master = master;
+    m_seen = stamp;
+    m_migrationPending = migrate || hasOldFormPasswords(ini);
+    if (!m_migrationPending)
+        return true;
+    // Unlocked either way: the accounts read as they are, and the new form is stored once the file can be written.
+    QString ignored;
+    write(std::nullopt, {}, &ignored);
+    m_failure = Failure::None;
+    return true;
 }
 
 bool PasswordVault::change(const QString &masterPassword, QString *error)
 {
-    if (!m_key)
+    m_failure = Failure::None;
+    if (!m_master)
         return false;
-    const QString salt = newVaultSalt();
-    std::optional<VaultKey> key = VaultKey::derive(masterPassword, salt);
-    const QString hash = hashMasterPassword(masterPassword);
-    if (!key || hash.isEmpty()) {
-        if (error)
-            *error = QCoreApplication::translate("PasswordVault",
-                                                 "Hlavní heslo nelze zpracovat (chybí paměť nebo knihovna libsodium).");
+    const std::optional<Master> next = newMaster(masterPassword, error);
+    if (!next) {
+        m_failure = Failure::Write;
         return false;
     }
-    return openWithKey(*key, hash, salt, m_key, error);
+    return write(next, {}, error);
 }
 
-// Stores the check value and salt, and seals every readable password (old form, or sealed under oldKey) with key,
-// all in one write. Damaged values are left as they are.
-bool PasswordVault::openWithKey(VaultKey key, const QString &hash, const QString &salt,
-                                const std::optional<VaultKey> &oldKey, QString *error)
+bool PasswordVault::write(const std::optional<Master> &next,
+                          const std::function<void(IniFile &, const VaultKey &)> &change, QString *error)
 {
     Settings::Writer writer(m_settings);
     IniFile &ini = writer.ini();
-    const bool sameKey = oldKey && std::equal(oldKey->data(), oldKey->data() + VaultKey::Size, key.data());
-    for (const QString &section : ini.sections()) {
-        const QString stored = ini.value(section, PasswordKey);
-        if (stored.isEmpty() || (sameKey && isSealedAccountPassword(stored)))
-            continue;
-        const QString user = valueOr(ini, section, UserKey, QStringLiteral("X"));
-        QString password;
-        if (readPassword(ini, section, user, oldKey, &password))
-            ini.setValue(section, PasswordKey, sealAccountPassword(key, section, user, password));
-    }
-    writer.setText(SettingKeys::MasterPassword, hash);
-    writer.setText(SettingKeys::VaultSalt, salt);
-    if (!writer.commit(error))
+    const Stamp now = stampOf(ini);
+    if (now != m_seen) {
+        // Another program changed the master password (or made one) since this store read it: whatever is
+        // sealed from here would be under a key nobody can derive any more.
+        m_failure = Failure::ChangedElsewhere;
+        m_master.reset();
+        m_migrationPending = false;
+        m_seen = now;
+        m_state = stateOf(now.hash);
+        if (error)
+            *error = QCoreApplication::translate("PasswordVault",
+                                                 "Hlavní heslo mezitím změnil jiný spuštěný Velmora2; nic nebylo "
+                                                 "uloženo. Odemkněte správce hesel znovu platným hlavním heslem.");
         return false;
-    m_key = key;
+    }
+    const Master target = next ? *next : *m_master;
+    if (next || m_migrationPending) {
+        const std::optional<VaultKey> oldKey = m_master ? std::optional<VaultKey>(m_master->key) : std::nullopt;
+        const bool sameKey = oldKey && std::equal(oldKey->data(), oldKey->data() + VaultKey::Size, target.key.data());
+        for (const QString &section : ini.sections()) {
+            const QString stored = ini.value(section, PasswordKey);
+            if (stored.isEmpty() || (sameKey && isSealedAccountPassword(stored)))
+                continue;
+            const QString user = valueOr(ini, section, UserKey, QStringLiteral("X"));
+            QString password;
+            if (readPassword(ini, section, user, oldKey, &password))
+                ini.setValue(section, PasswordKey, sealAccountPassword(target.key, section, user, password));
+        }
+        writer.setText(SettingKeys::MasterPassword, target.hash);
+        writer.setText(SettingKeys::VaultSalt, target.salt);
+    }
+    if (change)
+        change(ini, target.key);
+    if (!writer.commit(error)) {
+        m_failure = Failure::Write;
+        return false;
+    }
+    m_master = target;
+    m_seen = stampOf(ini);
+    m_migrationPending = false;
     return true;
 }
 
@@ -161,16 +242,17 @@ PasswordVault::Account PasswordVault::account(const QString &name) const
     ini.load();
     const QString section = storedSectionName(ini, name.trimmed());
     result.user = valueOr(ini, section, UserKey, QStringLiteral("X"));
-    if (!m_key)
+    if (!m_master)
         return result;
-    result.damaged = !readPassword(ini, section, result.user, m_key, &result.password);
+    result.damaged = !readPassword(ini, section, result.user, m_master->key, &result.password);
     return result;
 }
 
 bool PasswordVault::saveAccount(const QString &name, const QString &user, const QString &password, bool useForSsh,
                                 QString *error)
 {
-    if (!m_key)
+    m_failure = Failure::None;
+    if (!m_master)
         return false;
     // settings.ini drops spaces around section names and values and ends a section name at "]": what is written
     // must read back the same, or the sealed password no longer matches its names.
@@ -190,13 +272,16 @@ bool PasswordVault::saveAccount(const QString &name, const QString &user, const 
                 "Název účtu nesmí obsahovat znaky „[“ a „]“ a žádný údaj nesmí obsahovat konec řádku.");
         return false;
     }
-    Settings::Writer writer(m_settings);
-    IniFile &ini = writer.ini();
-    const QString section = storedSectionName(ini, trimmedName);
-    ini.setValue(section, UserKey, trimmedUser);
-    ini.setValue(section, PasswordKey, sealAccountPassword(*m_key, section, trimmedUser, password));
-    writer.setBool(SettingKeys::SshPw, useForSsh);
-    return writer.commit(error);
+    return write(
+        std::nullopt,
+        [&](IniFile &ini, const VaultKey &key) {
+            const QString section = storedSectionName(ini, trimmedName);
+            ini.setValue(section, UserKey, trimmedUser);
+            ini.setValue(section, PasswordKey, sealAccountPassword(key, section, trimmedUser, password));
+            ini.setValue(MainSection, QLatin1String(SettingKeys::SshPw.name),
+                         useForSsh ? QStringLiteral("1") : QStringLiteral("0"));
+        },
+        error);
 }
 
 } // namespace velmora

@@ -79,6 +79,14 @@ private Q_SLOTS:
         QCOMPARE(note.hostname, u"Text"_qs);
         QCOMPARE(note.nadpis, int(CaptionText));
         QCOMPARE(f.journal.count(), 4);
+
+        // Dragged, the element stands where the user put it: its record no longer waits to be placed.
+        const QPoint drop(600, 400);
+        QTest::mousePress(view.canvas(), Qt::LeftButton, {}, view.canvas()->itemRect(third).center());
+        QTest::mouseMove(view.canvas(), drop);
+        QTest::mouseRelease(view.canvas(), Qt::LeftButton, {}, drop);
+        QCOMPARE(view.canvas()->itemRect(third).topLeft() + QPoint(35, 35), drop);
+        QVERIFY(f.tables.elementByName(third)->presnapoloha);
     }
 
     void noLimitBelowTheIdSpace()

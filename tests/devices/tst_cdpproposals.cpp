@@ -1,3 +1,4 @@
+#include "automation/CdpPlacement.h"
 #include "automation/CdpProposals.h"
 #include "canvas/ElementLinkSummary.h"
 #include "model/MapTables.h"
@@ -18,6 +19,27 @@ CdpNeighbour neighbour(const char *local, const char *id, const char *ip, const 
 {
     return {QString::fromUtf8(local), QString::fromUtf8(id), QString::fromUtf8(ip), QString::fromUtf8(remote),
             QString::fromUtf8(type)};
+}
+
+QStringList linkTexts(const QList<Link> &links)
+{
+    QStringList out;
+    for (const Link &l : links)
+        out << u"%1 %2->%3 t%4 %5|%6"_qs.arg(l.row).arg(l.id).arg(l.idCile).arg(l.typ).arg(l.intloc, l.intrem);
+    return out;
+}
+
+// A generated "sh cdp neigh detail" answer, one block per neighbour, as a large device prints it.
+QStringList answerOf(const QList<CdpNeighbour> &neighbours)
+{
+    QStringList lines;
+    for (const CdpNeighbour &n : neighbours) {
+        lines << u"-------------------------"_qs << u"Device ID: "_qs + n.deviceId << u"Entry address(es): "_qs
+              << u"  IP address: "_qs + n.ip << u"Platform: cisco WS-C2960,  Capabilities: Switch IGMP "_qs
+              << u"Interface: %1,  Port ID (outgoing port): %2"_qs.arg(n.localInterface, n.remotePort)
+              << u"Holdtime : 155 sec"_qs << QString();
+    }
+    return lines;
 }
 
 QStringList texts(const QList<CdpProposal> &proposals)
@@ -42,6 +64,10 @@ private Q_SLOTS:
     void acceptAddsJournalsAndLinks();
     void acceptCorrections();
     void acceptWithoutTargetOnMap();
+    void correctionsAreUndoneExactly();
+    void addedNeighboursSurroundTarget();
+    void addedNeighbourIpIsIpv4Only();
+    void largeAnswerOnLargeMap();
     void linkSummaryHasNoCap();
 
 private:
@@ -119,8 +145,7 @@ void CdpProposalsTest::acceptAddsJournalsAndLinks()
     const auto phone = m_tables->elementById(outcome.addedIds.first());
     QVERIFY(phone);
     QCOMPARE(phone->prvek, int(KindPhone));
-    QCOMPARE(QPoint(phone->x, phone->y), QPoint(200, 40));
-    QVERIFY(!phone->presnapoloha && !phone->show);
+    QVERIFY(phone->presnapoloha && !phone->show);
     QCOMPARE(phone->hostname + u' ' + phone->ip, u"SEP001122 10.0.0.50"_qs);
     QVERIFY(phone->jmeno.startsWith(u"Pict"_qs) && phone->jmeno.size() == 20);
     QCOMPARE(phone->propojeIndex, 1);
@@ -156,7 +181,9 @@ void CdpProposalsTest::acceptCorrections()
     QCOMPARE(links.at(0).intloc + u'|' + links.at(0).intrem, u"Gi0/3|Gi0/7"_qs);
     QCOMPARE(links.at(0).typ, int(LinkFibre));
     QCOMPARE(links.at(1).intloc + u'|' + links.at(1).intrem, u"Gi0/7|Gi0/3"_qs);
-    QCOMPARE(m_journal->count(), 0); // corrections are not journaled
+    QCOMPARE(m_journal->count(), 2);
+    QCOMPARE(m_journal->entries().at(0).kind, QString(UndoEditElement));
+    QCOMPARE(m_journal->entries().at(1).kind, QString(UndoEditLinks));
 }
 
 void CdpProposalsTest::acceptWithoutTargetOnMap()
@@ -169,6 +196,137 @@ void CdpProposalsTest::acceptWithoutTargetOnMap()
     const CdpAcceptance outcome = acceptCdpProposals(*m_tables, *m_journal, ns, target, proposals);
     QCOMPARE(outcome.addedIds.size(), 1);
     QVERIFY(m_tables->links().isEmpty());
+}
+
+void CdpProposalsTest::correctionsAreUndoneExactly()
+{
+    QVERIFY(m_tables->appendElement(device(1, u"PictA"_qs, KindSwitch, u"SW1"_qs, u"10.0.0.1"_qs)));
+    QVERIFY(m_tables->appendElement(device(2, u"PictB"_qs, KindSwitch, u"sw2"_qs, u"10.0.0.2"_qs)));
+    QVERIFY(m_tables->appendElement(device(3, u"PictC"_qs, KindSwitch, u"SW3"_qs, u"10.0.0.3"_qs)));
+    QVERIFY(m_tables->appendLink(link(1, 3, LinkFibre, u"x"_qs, u"y"_qs)));
+    QVERIFY(m_tables->appendLink(link(2, 3, LinkCopper, u"untouched"_qs, u"z"_qs)));
+    QVERIFY(m_tables->appendLink(link(3, 1, LinkEtherChannel, u"p"_qs, u"q"_qs)));
+    const QList<Element> elements = m_tables->elements();
+    const QStringList links = linkTexts(m_tables->links());
+    const QList<CdpNeighbour> ns = {neighbour("Gi0/1", "SW2", "10.0.0.2", "Gi0/24"),
+                                    neighbour("Gi0/3", "SW3", "10.0.0.3", "Gi0/7")};
+    const CdpTarget target{u"10.0.0.1"_qs, u"SW1"_qs};
+    // An undone correction is a step of its own: taking back the names leaves the host name corrected.
+    QVERIFY(acceptCdpProposals(*m_tables, *m_journal, ns, target,
+                               {{CdpProposal::FixHostname, u"SW2"_qs, u"10.0.0.2"_qs, {}},
+                                {CdpProposal::FixInterfaceNames, {}, {}, {}}})
+                .changed);
+    QVERIFY(linkTexts(m_tables->links()) != links);
+    QVERIFY(m_journal->undoNewest(*m_tables).done);
+    QCOMPARE(linkTexts(m_tables->links()), links);
+    QCOMPARE(m_tables->elementById(2)->hostname, u"SW2"_qs);
+    QVERIFY(m_journal->undoNewest(*m_tables).done);
+    QCOMPARE(m_tables->elements(), elements);
+    QVERIFY(!m_journal->canUndo());
+}
+
+void CdpProposalsTest::addedNeighboursSurroundTarget()
+{
+    // The queried switch in the middle of a crowded map: a row of devices above it and one to its right.
+    QVERIFY(m_tables->appendElement(device(1, u"PictT"_qs, KindSwitch, u"core"_qs, u"10.0.0.1"_qs, 800, 600)));
+    for (int i = 0; i < 8; ++i)
+        QVERIFY(m_tables->appendElement(
+            device(10 + i, u"PictR%1"_qs.arg(i), KindPc, u"pc-%1"_qs.arg(i), QString(), 560 + 80 * i, 480)));
+    QVERIFY(m_tables->appendElement(device(20, u"PictS"_qs, KindServer, u"srv"_qs, QString(), 890, 600)));
+    QList<CdpNeighbour> ns;
+    for (int i = 0; i < 12; ++i)
+        ns << CdpNeighbour{u"Gi0/%1"_qs.arg(i), u"access-switch-%1"_qs.arg(i), u"10.0.1.%1"_qs.arg(i), u"Gi0/1"_qs,
+                           u"20"_qs};
+    const CdpTarget target{u"10.0.0.1"_qs, u"core"_qs};
+    const QList<CdpProposal> proposals = cdpProposals(*m_tables, ns, target);
+    QCOMPARE(proposals.size(), 12);
+    const CdpAcceptance outcome = acceptCdpProposals(*m_tables, *m_journal, ns, target, proposals);
+    QCOMPARE(outcome.addedIds.size(), 12);
+
+    const QList<Element> all = m_tables->elements();
+    QSet<int> rows;
+    for (const Element &e : all) {
+        if (!outcome.addedIds.contains(e.id))
+            continue;
+        QVERIFY(e.presnapoloha); // the redraw keeps the spot
+        rows.insert(e.y);
+        // Near the switch: within three spots of it in each direction.
+        QVERIFY2(qAbs(e.x - 800) <= 300 && qAbs(e.y - 600) <= 350, qPrintable(u"%1,%2"_qs.arg(e.x).arg(e.y)));
+        // Its picture and caption touch no other element's picture or caption.
+        for (const Element &other : all) {
+            if (other.id != e.id)
+                QVERIFY2(!elementFootprint(e).intersects(elementFootprint(other)),
+                         qPrintable(e.hostname + u" over "_qs + other.hostname));
+        }
+    }
+    QVERIFY(rows.size() > 1);
+}
+
+void CdpProposalsTest::addedNeighbourIpIsIpv4Only()
+{
+    QVERIFY(m_tables->appendElement(device(1, u"PictA"_qs, KindSwitch, u"SW1"_qs, u"10.0.0.1"_qs)));
+    // What the line after "Entry address(es):" held: an IPv6 address, the platform line of a block without address.
+    const QList<CdpNeighbour> ns = {neighbour("Gi0/1", "v6", "  IPv6 address: FE80::1  (link-local)", "Gi0/2"),
+                                    neighbour("Gi0/2", "plat", "Platform: Cisco ,  Capabilities: Router", "Gi0/3"),
+                                    neighbour("Gi0/3", "v4", "10.0.0.9", "Gi0/4")};
+    const CdpTarget target{u"10.0.0.1"_qs, u"SW1"_qs};
+    acceptCdpProposals(*m_tables, *m_journal, ns, target, cdpProposals(*m_tables, ns, target));
+    QStringList added;
+    for (const Element &e : m_tables->elements())
+        added << e.hostname + u'=' + e.ip;
+    QCOMPARE(added, (QStringList{u"SW1=10.0.0.1"_qs, u"v6="_qs, u"plat="_qs, u"v4=10.0.0.9"_qs}));
+}
+
+// A core switch reporting thousands of neighbours, on a map of thousands of links: the proposals and the
+// interface-name correction come out as for a small one.
+void CdpProposalsTest::largeAnswerOnLargeMap()
+{
+    constexpr int Count = 4000;
+    QList<Element> elements{device(1, u"PictCore"_qs, KindSwitch, u"core"_qs, u"10.255.0.1"_qs)};
+    QList<Link> links;
+    QList<CdpNeighbour> reported;
+    QStringList adds;
+    for (int i = 0; i < Count; ++i) {
+        const QString name = u"sw%1"_qs.arg(i);
+        const QString ip = u"10.%1.%2.1"_qs.arg(i / 250).arg(i % 250);
+        const QString local = u"Gi%1/0/%2"_qs.arg(i / 48).arg(i % 48);
+        reported << CdpNeighbour{local, name, ip, u"Te1/1/1"_qs, u"20"_qs};
+        if (i % 4 == 3) {
+            adds << name + u' ' + ip + u" přidat prvek včetně propojů"_qs;
+            continue;
+        }
+        const int id = 100 + i;
+        elements << device(id, u"Pict%1"_qs.arg(i), KindSwitch, name, ip);
+        // Links in both directions, and links among the neighbours that the correction must leave alone.
+        links << (i % 2 ? link(1, id, LinkCopper, local, u"Te1/1/1"_qs)
+                        : link(id, 1, LinkCopper, u"Te1/1/1"_qs, local));
+        if (i > 0)
+            links << link(id, id - 1, LinkFibre, u"Te1/1/2"_qs, u"Te1/1/3"_qs);
+    }
+    QVERIFY(m_tables->replaceAll(elements, links));
+    const CdpReading reading = parseCdpNeighbours(answerOf(reported));
+    QCOMPARE(reading.neighbours, reported);
+    const CdpTarget target{u"10.255.0.1"_qs, u"core"_qs};
+    QCOMPARE(texts(cdpProposals(*m_tables, reading.neighbours, target)), adds);
+
+    // Two links carry old names, one in each direction.
+    reported[10].localInterface = u"Gi9/0/1"_qs;
+    reported[Count - 3].remotePort = u"Te1/1/4"_qs;
+    const QList<CdpProposal> proposals = cdpProposals(*m_tables, reported, target);
+    QCOMPARE(proposals.size(), adds.size() + 1);
+    QCOMPARE(proposals.last().text, u"core opravit názvy všech propojů"_qs);
+    const QStringList before = linkTexts(m_tables->links());
+    QVERIFY(acceptCdpProposals(*m_tables, *m_journal, reported, target, {proposals.last()}).changed);
+    const QStringList after = linkTexts(m_tables->links());
+    QStringList changed;
+    for (qsizetype i = 0; i < after.size(); ++i) {
+        if (after.at(i) != before.at(i))
+            changed << after.at(i).section(u' ', 1);
+    }
+    QCOMPARE(changed, (QStringList{u"110->1 t0 Te1/1/1|Gi9/0/1"_qs, u"1->4097 t0 Gi83/0/13|Te1/1/4"_qs}));
+    QCOMPARE(m_journal->count(), 1);
+    QVERIFY(m_journal->undoNewest(*m_tables).done);
+    QCOMPARE(linkTexts(m_tables->links()), before);
 }
 
 void CdpProposalsTest::linkSummaryHasNoCap()

@@ -66,6 +66,7 @@ class DeviceMenusTest : public QObject
 private Q_SLOTS:
     void menuEntries();
     void cdpAcceptMarksMapModified();
+    void cdpNameBoxHasFocusOnEveryOpening();
     void elementDialogCdpButton();
     void switchStatusOnlyForSwitches();
     void macAndHubSearch();
@@ -117,10 +118,30 @@ void DeviceMenusTest::cdpAcceptMarksMapModified()
     QVERIFY(f.action("MenuItem36")->isEnabled());
     const int added = f.window->tables()->elementIdByIp(u"10.0.0.7"_qs);
     QVERIFY(added != 0);
-    // The redraw placed the new neighbour and made its picture.
+    // The redraw made the new neighbours' pictures where accepting put them: next to SW1, so the links are short.
     const QString name = f.window->tables()->elementNameById(added);
     QVERIFY(f.window->mapView()->canvas()->hasItem(name));
     QCOMPARE(f.window->tables()->linksOwnedBy(added).size(), 1);
+    for (const char *ip : {"10.0.0.7", "10.0.0.8"}) {
+        const auto neighbour = f.window->tables()->elementById(f.window->tables()->elementIdByIp(QLatin1String(ip)));
+        QVERIFY(neighbour && neighbour->presnapoloha);
+        QVERIFY2(qAbs(neighbour->x - 300) <= 180 && qAbs(neighbour->y - 200) <= 220,
+                 qPrintable(u"%1,%2"_qs.arg(neighbour->x).arg(neighbour->y)));
+    }
+}
+
+void DeviceMenusTest::cdpNameBoxHasFocusOnEveryOpening()
+{
+    Fixture f;
+    auto *cdp = f.window->findChild<CdpWindow *>(u"TForm9"_qs);
+    for (int opening = 0; opening < 2; ++opening) {
+        f.onElement("PictSW1", "MenuItem29");
+        QVERIFY(cdp->isVisible());
+        QCOMPARE(cdp->focusWidget(), cdp->credentialBoxes()->userBox());
+        cdp->proposalList()->setFocus(); // where the user left it
+        QTest::keyClick(cdp->proposalList(), Qt::Key_Escape);
+        QVERIFY(!cdp->isVisible());
+    }
 }
 
 void DeviceMenusTest::elementDialogCdpButton()

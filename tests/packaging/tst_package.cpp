@@ -159,9 +159,19 @@ private Q_SLOTS:
         program.start(rooted(QStringLiteral("/opt/velmora2/Velmora2")), QStringList());
         QVERIFY(program.waitForStarted());
         const QString data = home + QStringLiteral("/.local/share/Velmora2/Data");
-        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(data + QStringLiteral("/DBprvek.dbf")), 30000);
-        QVERIFY(QFileInfo::exists(data + QStringLiteral("/DBpropoj.dbf")));
-        QVERIFY(QFileInfo::exists(data + QStringLiteral("/velmora2.lock")));
+        // The tables come one after the other, and the lock before them: wait until all of them are there.
+        const auto runFiles = [&data] {
+            QStringList present;
+            for (const char *name : {"DBprvek.dbf", "DBpropoj.dbf", "velmora2.lock"}) {
+                if (QFileInfo::exists(data + u'/' + QLatin1String(name)))
+                    present << QLatin1String(name);
+            }
+            return present;
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(runFiles(),
+                                  QStringList({QStringLiteral("DBprvek.dbf"), QStringLiteral("DBpropoj.dbf"),
+                                               QStringLiteral("velmora2.lock")}),
+                                  30000);
         QVERIFY(QDir(home + QStringLiteral("/.config/Velmora2")).exists());
         QCOMPARE(program.state(), QProcess::Running);
         program.kill();

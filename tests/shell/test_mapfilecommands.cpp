@@ -22,6 +22,12 @@
 #include <QTest>
 #include <QTimer>
 
+#include <cerrno>
+#include <cstring>
+
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+
 using namespace velmora;
 using namespace Qt::StringLiterals;
 using velmora::test::ScriptedPrompts;
@@ -97,6 +103,36 @@ struct Snapshot
     }
     bool operator==(const Snapshot &) const = default;
 };
+
+enum class NodeKind { Device, Fifo, Folder };
+
+// Puts something that is not a regular file at path; false (with the reason) where the system refuses.
+bool makeNode(NodeKind kind, const QString &path, QString *whyNot)
+{
+    const QByteArray name = QFile::encodeName(path);
+    int result = 0;
+    switch (kind) {
+    case NodeKind::Device: // the same device as /dev/null
+        result = ::mknod(name.constData(), S_IFCHR | 0666, makedev(1, 3));
+        break;
+    case NodeKind::Fifo:
+        result = ::mkfifo(name.constData(), 0666);
+        break;
+    case NodeKind::Folder:
+        result = ::mkdir(name.constData(), 0777);
+        break;
+    }
+    if (result != 0)
+        *whyNot = QString::fromLocal8Bit(std::strerror(errno));
+    return result == 0;
+}
+
+// The kind of file at path, to see that nothing replaced it.
+mode_t fileType(const QString &path)
+{
+    struct stat st = {};
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? (st.st_mode & S_IFMT) : 0;
+}
 
 } // namespace
 
@@ -274,6 +310,171 @@ private Q_SLOTS:
         QCOMPARE(prompts.messages.last(), u"Nebyl vybrán žádný soubor."_s);
         QCOMPARE(readAll(bad), content);
         window.close();
+    }
+
+    // Something that is not a regular file never becomes the map's file nor is written over: named at start it
+    // leaves the map untitled (so "Uložit" and "Ano" on closing ask for a name), and where the map's file was
+    // replaced by one, "Uložit" says so and offers "Uložit jako".
+    void pathsThatAreNoFile_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("device") << int(NodeKind::Device) << u"je to zařízení, ne soubor"_s;
+        QTest::newRow("FIFO") << int(NodeKind::Fifo) << u"je to roura (FIFO), ne soubor"_s;
+        QTest::newRow("folder") << int(NodeKind::Folder) << u"na tomto místě je složka"_s;
+    }
+
+    void pathsThatAreNoFile()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, reason);
+        test::ProgramFolder folder;
+        const QString node = folder.filePath(u"node.kavix"_s);
+        QString whyNot;
+        if (!makeNode(NodeKind(kind), node, &whyNot))
+            QSKIP(qPrintable(u"cannot make the node here: "_s + whyNot));
+        const mode_t type = fileType(node);
+        {
+            ScriptedPrompts prompts;
+            MainWindow window(folder.path(), &prompts);
+            QVERIFY(window.startUp(node));
+            QCOMPARE(prompts.messages, QStringList{u"Mapu ze souboru „%1“ nelze otevřít: %2."_s.arg(
+                                           QDir::toNativeSeparators(node), reason)});
+            QCOMPARE(window.document()->currentFileName(), DocumentState::NoFile);
+            QCOMPARE(window.windowTitle(), u"Velmora2"_s);
+            QTest::mouseClick(window.mapView()->palette()->picture(1), Qt::LeftButton);
+            prompts.saveAnswers = {SaveChoice::Save};
+            QVERIFY(!window.close()); // the save dialog is cancelled
+            QCOMPARE(prompts.messages.last(), u"Nebyl vybrán žádný soubor."_s);
+            prompts.saveAnswers = {SaveChoice::Discard};
+            QVERIFY(window.close());
+        }
+        QCOMPARE(fileType(node), type);
+
+        Fixture f;
+        const QString site = f.openSavedMap(u"site.kavix"_s);
+        QVERIFY(QFile::remove(site));
+        QVERIFY(makeNode(NodeKind(kind), site, &whyNot));
+        f.addRouterFromPalette();
+        const QString other = f.path(u"other.kavix"_s);
+        f.prompts.saveAsOffers = {true};
+        f.prompts.saveNames = {other};
+        QVERIFY(f.window.fileCommands()->save());
+        QCOMPARE(f.prompts.offers, QStringList{u"Mapu nelze uložit do souboru „%1“: %2. Uložit ji jinam?"_s.arg(
+                                       QDir::toNativeSeparators(site), reason)});
+        QCOMPARE(fileType(site), type);
+        QCOMPARE(f.window.windowTitle(), u"Velmora2 - other.kavix"_s);
+        QCOMPARE(readAll(other).count("\r\n"), 4);
+
+        // Chosen in the save dialog, it is refused the same way; "Zrušit" keeps the map unsaved.
+        f.addRouterFromPalette();
+        f.prompts.saveNames = {site};
+        QVERIFY(!f.window.fileCommands()->saveAs());
+        QCOMPARE(f.prompts.offers.size(), 2);
+        QCOMPARE(fileType(site), type);
+        QCOMPARE(f.window.windowTitle(), u"Velmora2 - other.kavix*"_s);
+    }
+
+    // Two windows on one file: what one saved is not silently undone by the other. "Ne" keeps the other's file,
+    // "Uložit jako" writes elsewhere, "Ano" writes over it; a file nobody else touched is saved without a question.
+    void fileChangedByAnotherWindowIsNotOverwrittenSilently_data()
+    {
+        QTest::addColumn<int>("answer"); // UserPrompts::ReplaceChoice
+        QTest::newRow("Ne") << int(UserPrompts::ReplaceChoice::Cancel);
+        QTest::newRow("Uložit jako") << int(UserPrompts::ReplaceChoice::SaveAs);
+        QTest::newRow("Ano") << int(UserPrompts::ReplaceChoice::Replace);
+    }
+
+    void fileChangedByAnotherWindowIsNotOverwrittenSilently()
+    {
+        QFETCH(int, answer);
+        Fixture a;
+        const QString lab = a.openSavedMap(u"lab.kavix"_s);
+        Fixture b;
+        b.prompts.openNames = {lab};
+        b.window.fileCommands()->openMap();
+        QCOMPARE(b.window.elementCount(), 2);
+        QVERIFY(b.window.mapView()->deleteElement(u"Pict0000000000000002"_s));
+        QVERIFY(b.window.fileCommands()->save());
+        QVERIFY(b.prompts.replaceQuestions.isEmpty());
+        const QByteArray savedByB = readAll(lab);
+        QVERIFY(!savedByB.contains("Pict0000000000000002"));
+
+        a.addRouterFromPalette();
+        const QString copy = a.path(u"copy.kavix"_s);
+        a.prompts.replaceAnswers = {UserPrompts::ReplaceChoice(answer)};
+        a.prompts.saveNames = {copy};
+        const bool saved = a.window.fileCommands()->save();
+        QCOMPARE(a.prompts.replaceQuestions, QStringList{QDir::toNativeSeparators(lab)});
+        switch (UserPrompts::ReplaceChoice(answer)) {
+        case UserPrompts::ReplaceChoice::Cancel:
+            QVERIFY(!saved);
+            QCOMPARE(readAll(lab), savedByB);
+            QCOMPARE(a.window.windowTitle(), u"Velmora2 - lab.kavix*"_s);
+            break;
+        case UserPrompts::ReplaceChoice::SaveAs:
+            QVERIFY(saved);
+            QCOMPARE(readAll(lab), savedByB);
+            QVERIFY(readAll(copy).contains("Pict0000000000000002"));
+            QCOMPARE(a.window.windowTitle(), u"Velmora2 - copy.kavix"_s);
+            break;
+        case UserPrompts::ReplaceChoice::Replace:
+            QVERIFY(saved);
+            QVERIFY(readAll(lab).contains("Pict0000000000000002"));
+            QCOMPARE(a.window.windowTitle(), u"Velmora2 - lab.kavix"_s);
+            // From now on the file is the one A wrote: the next save asks nothing.
+            a.addRouterFromPalette();
+            QVERIFY(a.window.fileCommands()->save());
+            QCOMPARE(a.prompts.replaceQuestions.size(), 1);
+            break;
+        }
+    }
+
+    // The real questions of recovery, of a file changed meanwhile and of a refused save: their buttons, the one
+    // that a reflexive Enter presses, and what Enter then means.
+    void questionsDefaultToTheSafeAnswer_data()
+    {
+        QTest::addColumn<int>("question");
+        QTest::addColumn<QStringList>("buttons");
+        QTest::addColumn<QString>("defaultButton");
+        QTest::newRow("recovery") << 0 << QStringList({u"Ano"_s, u"Ne"_s}) << u"Ano"_s;
+        QTest::newRow("file changed meanwhile") << 1 << QStringList({u"Ano"_s, u"Ne"_s, u"Uložit jako"_s}) << u"Ne"_s;
+        QTest::newRow("not a regular file") << 2 << QStringList({u"Uložit jako"_s, u"Zrušit"_s}) << u"Uložit jako"_s;
+    }
+
+    void questionsDefaultToTheSafeAnswer()
+    {
+        QFETCH(int, question);
+        QFETCH(QStringList, buttons);
+        QFETCH(QString, defaultButton);
+        UserPrompts prompts;
+        QStringList shownButtons;
+        QString shownDefault;
+        QString text;
+        QTimer::singleShot(0, this, [&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            QVERIFY(box);
+            text = box->text();
+            for (QAbstractButton *button : box->buttons())
+                shownButtons << button->text();
+            shownDefault = box->defaultButton()->text();
+            QTest::keyClick(box, Qt::Key_Return);
+        });
+        switch (question) {
+        case 0:
+            QVERIFY(prompts.confirmDefaultYes(nullptr, u"Velmora2"_s, u"Obnovit?"_s));
+            break;
+        case 1:
+            QCOMPARE(prompts.askReplaceChangedFile(nullptr, u"/maps/lab.kavix"_s), UserPrompts::ReplaceChoice::Cancel);
+            QCOMPARE(text, u"Soubor „/maps/lab.kavix“ byl mezitím změněn jiným programem. Přepsat?"_s);
+            break;
+        default:
+            QVERIFY(prompts.offerSaveAs(nullptr, u"Nelze."_s));
+            break;
+        }
+        shownButtons.sort();
+        QCOMPARE(shownButtons, buttons);
+        QCOMPARE(shownDefault, defaultButton);
     }
 
     void undoMarksTheMapChangedAndLoadingEmptiesTheJournal()

@@ -16,7 +16,11 @@ public:
     QList<bool> confirmAnswers;
     QStringList openNames;
     QStringList saveNames;
-    QList<SaveChoice> saveAnswers; // answers to "Chcete uložit změny?"
+    QList<SaveChoice> saveAnswers;       // answers to "Chcete uložit změny?"
+    QList<ReplaceChoice> replaceAnswers; // answers to "… byl mezitím změněn jiným programem. Přepsat?"
+    QList<bool> saveAsOffers;            // answers to a refused save's offer of "Uložit jako"
+    QStringList replaceQuestions;        // the file names asked about
+    QStringList offers;                  // the texts of the offers
     int confirmations = 0;
     int saveQuestions = 0;
 
@@ -25,6 +29,21 @@ public:
     {
         ++confirmations;
         return confirmAnswers.isEmpty() ? false : confirmAnswers.takeFirst();
+    }
+    // Answered from the same script as confirm(), through it, so a recording override sees these questions too.
+    bool confirmDefaultYes(QWidget *parent, const QString &title, const QString &text) override
+    {
+        return confirm(parent, title, text);
+    }
+    ReplaceChoice askReplaceChangedFile(QWidget *, const QString &fileName) override
+    {
+        replaceQuestions << fileName;
+        return replaceAnswers.isEmpty() ? ReplaceChoice::Cancel : replaceAnswers.takeFirst();
+    }
+    bool offerSaveAs(QWidget *, const QString &text) override
+    {
+        offers << text;
+        return saveAsOffers.isEmpty() ? false : saveAsOffers.takeFirst();
     }
     SaveChoice askSaveChanges(QWidget *) override
     {

@@ -62,6 +62,16 @@ void TestHttpServer::readRequest(QTcpSocket *socket)
     requests << request;
     if (m_silent.contains(request.path))
         return;
+    if (m_endless.contains(request.path)) {
+        // Refilled whenever the client has taken what was sent, until it hangs up.
+        const QByteArray chunk(64 * 1024, 'z');
+        connect(socket, &QTcpSocket::bytesWritten, socket, [socket, chunk] {
+            if (socket->bytesToWrite() < chunk.size())
+                socket->write(chunk);
+        });
+        socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\nConnection: close\r\n\r\n" + chunk);
+        return;
+    }
 
     const auto found = m_files.constFind(request.path);
     const Reply reply = found != m_files.constEnd() ? *found : Reply{404, QByteArrayLiteral("not found")};

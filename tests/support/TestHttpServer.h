@@ -9,8 +9,9 @@
 namespace velmora::test {
 
 // A plain HTTP/1.1 server on 127.0.0.1 for tests: serves fixed bodies by path, answers 404 for anything else and
-// records every request. A path marked silent accepts the connection and never answers; a broken path announces
-// its whole body but sends only its first bytes, then stalls with the connection open or closes it.
+// records every request. A path marked endless streams without end. A path marked silent accepts the connection and
+// never answers; a broken path announces its whole body but sends only its first bytes, then stalls with the connection
+// open or closes it.
 class TestHttpServer : public QObject
 {
     Q_OBJECT
@@ -29,6 +30,8 @@ public:
     void setFile(const QByteArray &path, const QByteArray &body, int status = 200);
     void setSilent(const QByteArray &path) { m_silent.insert(path); }
     void remove(const QByteArray &path) { m_files.remove(path); }
+    // A path that answers with a body that never ends (no length announced), as fast as the client reads it.
+    void setEndless(const QByteArray &path) { m_endless.insert(path); }
     enum class Break { Stall, Close };
     void setBroken(const QByteArray &path, const QByteArray &body, qsizetype sentBytes, Break how);
 
@@ -48,6 +51,7 @@ private:
     QTcpServer m_server;
     QHash<QByteArray, Reply> m_files;
     QSet<QByteArray> m_silent;
+    QSet<QByteArray> m_endless;
 };
 
 // A 127.0.0.1 port that nothing listens on, for an unreachable server.

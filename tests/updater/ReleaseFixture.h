@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QCryptographicHash>
 #include <QFile>
 #include <QList>
 #include <QString>
@@ -90,6 +91,17 @@ inline QByteArray makeZip(const QList<ZipEntry> &entries)
     archive_write_free(writer);
     bytes.truncate(qsizetype(used));
     return bytes;
+}
+
+// A release manifest as a publisher writes it: the version, "size NAME BYTES" lines, then sha256sum's lines.
+inline QByteArray makeManifest(const QByteArray &version, const QList<QPair<QByteArray, QByteArray>> &files)
+{
+    QByteArray text = "version " + version + '\n';
+    for (const auto &[name, bytes] : files)
+        text += "size " + name + ' ' + QByteArray::number(bytes.size()) + '\n';
+    for (const auto &[name, bytes] : files)
+        text += QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex() + "  " + name + '\n';
+    return text;
 }
 
 // A list of UTF-8 texts, for comparing with lists the program builds.

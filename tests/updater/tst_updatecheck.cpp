@@ -1,3 +1,4 @@
+#include "shell/DocumentState.h"
 #include "shell/MainWindow.h"
 #include "shell/Settings.h"
 #include "shell/UpdateCheck.h"
@@ -57,11 +58,21 @@ struct UpdateFixture
         window->updateCheck()->setOwnVersion(QStringLiteral("1.7.9.0"));
     }
 
-    void offerUpdater(const QByteArray &program, const QByteArray &signature)
+    // Publishes program as the updater of release 1.7.10.0, described by a manifest signed with the release key.
+    void offerUpdater(const QByteArray &program)
     {
         server.setFile("/updates/verze.txt", "1.7.10.0");
         server.setFile("/updates/update", program);
-        server.setFile("/updates/update.sig", signature);
+        publishManifest(manifestFor("1.7.10.0", program));
+    }
+    static QByteArray manifestFor(const QByteArray &version, const QByteArray &program)
+    {
+        return makeManifest(version, {{"update", program}, {"Velmora.zip", "archive"}});
+    }
+    void publishManifest(const QByteArray &text, const QByteArray &signature = QByteArray())
+    {
+        server.setFile("/updates/release.txt", text);
+        server.setFile("/updates/release.txt.sig", signature.isNull() ? key.sign(text) : signature);
     }
 
     QAction *action(const char *name) const { return window->findChild<QAction *>(QLatin1String(name)); }
@@ -167,7 +178,7 @@ private Q_SLOTS:
     void decliningLeavesAnEarlierUpdaterInPlace()
     {
         UpdateFixture f;
-        f.offerUpdater(FakeUpdater, f.key.sign(FakeUpdater));
+        f.offerUpdater(FakeUpdater);
         QVERIFY(writeBytes(f.updaterPath(), "earlier"));
         f.prompts.confirmAnswers = {false};
         QVERIFY(f.runCheck());
@@ -177,19 +188,19 @@ private Q_SLOTS:
     void signedUpdaterIsStartedAndTheWindowCloses()
     {
         UpdateFixture f;
-        f.offerUpdater(FakeUpdater, f.key.sign(FakeUpdater));
+        f.offerUpdater(FakeUpdater);
         QVERIFY(writeBytes(f.updaterPath(), "earlier"));
         f.prompts.confirmAnswers = {true};
         QVERIFY(f.runCheck());
         QCOMPARE(f.prompts.messages, QStringList());
-        QCOMPARE(f.server.requestedPaths(),
-                 (QList<QByteArray>{"/updates/verze.txt", "/updates/update", "/updates/update.sig"}));
+        QCOMPARE(f.server.requestedPaths(), (QList<QByteArray>{"/updates/verze.txt", "/updates/release.txt",
+                                                               "/updates/release.txt.sig", "/updates/update"}));
         QCOMPARE(readBytes(f.updaterPath()), FakeUpdater);
         QVERIFY(QFileInfo(f.updaterPath()).isExecutable());
         // Started in the program folder, and the main window went through its closing (settings written).
-        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(f.folder.filePath(QStringLiteral("updater-ran.txt"))), 10000);
-        QCOMPARE(readBytes(f.folder.filePath(QStringLiteral("updater-ran.txt"))).trimmed(),
-                 QFileInfo(f.folder.path()).canonicalFilePath().toUtf8());
+        // The shell makes the file before pwd writes into it: wait for what it says, not for the file.
+        QTRY_COMPARE_WITH_TIMEOUT(readBytes(f.folder.filePath(QStringLiteral("updater-ran.txt"))).trimmed(),
+                                  QFileInfo(f.folder.path()).canonicalFilePath().toUtf8(), 10000);
         QVERIFY(!f.window->isVisible());
         QVERIFY(QFile::exists(f.folder.filePath(QStringLiteral("settings.ini"))));
     }
@@ -197,30 +208,104 @@ private Q_SLOTS:
     void badUpdaterIsDeletedAndNeverStarted_data()
     {
         QTest::addColumn<int>("case_");
-        QTest::newRow("signed by another key") << 0;
-        QTest::newRow("signature of other bytes") << 1;
-        QTest::newRow("signature missing") << 2;
-        QTest::newRow("updater missing") << 3;
-        QTest::newRow("signature with a line break") << 4;
+        QTest::addColumn<QString>("message");
+        const QString downloadError = QStringLiteral("Chyba při stahování.");
+        QTest::newRow("manifest signed by another key") << 0 << downloadError;
+        QTest::newRow("signature of another text") << 1 << downloadError;
+        QTest::newRow("manifest signature missing") << 2 << downloadError;
+        QTest::newRow("updater missing") << 3 << downloadError;
+        QTest::newRow("signature with a line break") << 4 << downloadError;
+        QTest::newRow("manifest missing") << 5 << downloadError;
+        QTest::newRow("updater not the one the manifest describes") << 6 << downloadError;
+        QTest::newRow("manifest without the updater") << 7 << downloadError;
+        QTest::newRow("updater streams without end") << 8 << downloadError;
+        QTest::newRow("manifest streams without end") << 9 << downloadError;
+        // verze.txt promises 1.7.10.0, but the signed manifest is of an older release.
+        QTest::newRow("older release, genuinely signed")
+            << 10
+            << QStringLiteral("Server nabízí verzi 1.7.8.0, která není novější než tato verze (1.7.9.0). "
+                              "Aktualizace byla odmítnuta.");
+        QTest::newRow("same release, genuinely signed")
+            << 11
+            << QStringLiteral("Server nabízí verzi 1.7.9.0, která není novější než tato verze (1.7.9.0). "
+                              "Aktualizace byla odmítnuta.");
     }
     void badUpdaterIsDeletedAndNeverStarted()
     {
         QFETCH(int, case_);
+        QFETCH(QString, message);
         UpdateFixture f;
-        const QByteArray signatures[] = {TestReleaseKey().sign(FakeUpdater), f.key.sign("#!/bin/sh\n"), QByteArray(),
-                                         f.key.sign(FakeUpdater), f.key.sign(FakeUpdater) + '\n'};
-        f.offerUpdater(FakeUpdater, signatures[case_]);
-        if (case_ == 2)
-            f.server.remove("/updates/update.sig");
-        if (case_ == 3)
+        f.offerUpdater(FakeUpdater);
+        const QByteArray manifest = UpdateFixture::manifestFor("1.7.10.0", FakeUpdater);
+        switch (case_) {
+        case 0:
+            f.publishManifest(manifest, TestReleaseKey().sign(manifest));
+            break;
+        case 1:
+            f.publishManifest(manifest, f.key.sign(UpdateFixture::manifestFor("1.7.11.0", FakeUpdater)));
+            break;
+        case 2:
+            f.server.remove("/updates/release.txt.sig");
+            break;
+        case 3:
             f.server.remove("/updates/update");
+            break;
+        case 4:
+            f.publishManifest(manifest, f.key.sign(manifest) + '\n');
+            break;
+        case 5:
+            f.server.remove("/updates/release.txt");
+            break;
+        case 6:
+            f.server.setFile("/updates/update", "#!/bin/sh\npwd > updater-ran.txt\n# another\n");
+            break;
+        case 7:
+            f.publishManifest(makeManifest("1.7.10.0", {{"Velmora.zip", "archive"}}));
+            break;
+        case 8:
+            f.server.setEndless("/updates/update");
+            break;
+        case 9:
+            f.server.setEndless("/updates/release.txt");
+            break;
+        case 10:
+            f.publishManifest(UpdateFixture::manifestFor("1.7.8.0", FakeUpdater));
+            break;
+        case 11:
+            f.publishManifest(UpdateFixture::manifestFor("1.7.9.0", FakeUpdater));
+            break;
+        }
         QVERIFY(writeBytes(f.updaterPath(), "earlier"));
         f.prompts.confirmAnswers = {true};
-        QVERIFY(f.runCheck());
-        QCOMPARE(f.prompts.messages, texts({"Chyba při stahování."}));
+        QVERIFY(f.runCheck(30000));
+        QCOMPARE(f.prompts.messages, QStringList{message});
         QVERIFY(!QFile::exists(f.updaterPath()));
         QVERIFY(f.window->isVisible());
         QTest::qWait(200);
+        QVERIFY(!QFile::exists(f.folder.filePath(QStringLiteral("updater-ran.txt"))));
+    }
+
+    void endlessVersionTextCannotBeChecked()
+    {
+        UpdateFixture f;
+        f.server.setEndless("/updates/verze.txt");
+        QVERIFY(f.runCheck(30000));
+        QCOMPARE(f.prompts.messages, texts({"Nelze zkontrolovat."}));
+        QCOMPARE(f.prompts.confirmations, 0);
+    }
+
+    // "Zrušit" in the save question keeps the program running: no updater is started to count down and fail.
+    void cancelledCloseStartsNoUpdater()
+    {
+        UpdateFixture f;
+        f.offerUpdater(FakeUpdater);
+        f.window->document()->markModified();
+        f.prompts.confirmAnswers = {true};
+        f.prompts.saveAnswers = {UserPrompts::SaveChoice::Cancel};
+        QVERIFY(f.runCheck());
+        QCOMPARE(f.prompts.saveQuestions, 1);
+        QVERIFY(f.window->isVisible());
+        QTest::qWait(500);
         QVERIFY(!QFile::exists(f.folder.filePath(QStringLiteral("updater-ran.txt"))));
     }
 
@@ -236,7 +321,7 @@ private Q_SLOTS:
     {
         QFETCH(bool, stall);
         UpdateFixture f;
-        f.offerUpdater(FakeUpdater, f.key.sign(FakeUpdater));
+        f.offerUpdater(FakeUpdater);
         f.server.setBroken("/updates/update", FakeUpdater, FakeUpdater.size() / 2,
                            stall ? TestHttpServer::Break::Stall : TestHttpServer::Break::Close);
         f.window->updateCheck()->setDownloadStallTimeout(1000);

@@ -3,6 +3,7 @@
 #include "updater/Crc32Text.h"
 #include "updater/InstallCopy.h"
 #include "updater/ProcessNames.h"
+#include "updater/ReleaseManifest.h"
 #include "updater/ReleaseSignature.h"
 #include "updater/SafeUnzip.h"
 #include "updater/VersionText.h"
@@ -142,17 +143,14 @@ private Q_SLOTS:
         const QString zip = dir.filePath(QStringLiteral("Velmora.zip"));
         QVERIFY(writeBytes(zip, makeZip({zipFile(QStringLiteral("Velmora/Velmora2"), "#!/bin/sh\n", 0755),
                                          zipFile(QStringLiteral("Velmora/bin/x"), "x"),
-                                         zipFile(QStringLiteral("Velmora/Data/keep"), "new data"),
-                                         zipLink(QStringLiteral("Velmora/bin/current"), "../Velmora2")})));
+                                         zipFile(QStringLiteral("Velmora/Data/keep"), "new data")})));
         const QString target = dir.filePath(QStringLiteral("Data/Rozbaleno"));
         QString error;
         QVERIFY2(extractArchiveSafely(zip, target, &error), qPrintable(error));
         QCOMPARE(treeOf(target), texts({"Velmora", "Velmora/Data", "Velmora/Data/keep", "Velmora/Velmora2",
-                                        "Velmora/bin", "Velmora/bin/current", "Velmora/bin/x"}));
+                                        "Velmora/bin", "Velmora/bin/x"}));
         QCOMPARE(readBytes(target + QStringLiteral("/Velmora/bin/x")), QByteArray("x"));
         QVERIFY(QFileInfo(target + QStringLiteral("/Velmora/Velmora2")).isExecutable());
-        QCOMPARE(QFileInfo(target + QStringLiteral("/Velmora/bin/current")).symLinkTarget(),
-                 QFileInfo(target + QStringLiteral("/Velmora/Velmora2")).canonicalFilePath());
     }
 
     void unsafeArchiveFailsAndUnpacksNothing_data()
@@ -169,6 +167,11 @@ private Q_SLOTS:
             << QList<ZipEntry>{good, zipLink(QStringLiteral("Velmora/l"), "../../outside")};
         QTest::newRow("link that climbs out and back")
             << QList<ZipEntry>{good, zipLink(QStringLiteral("Velmora/l"), "../../Rozbaleno/Velmora")};
+        // Each link's text stays inside on its own; y resolves through x to above the root.
+        QTest::newRow("chained links") << QList<ZipEntry>{good, zipLink(QStringLiteral("Velmora/x"), ".."),
+                                                          zipLink(QStringLiteral("Velmora/y"), "x/..")};
+        QTest::newRow("link inside the folder")
+            << QList<ZipEntry>{good, zipLink(QStringLiteral("Velmora/current"), "a")};
     }
     void unsafeArchiveFailsAndUnpacksNothing()
     {
@@ -219,33 +222,116 @@ private Q_SLOTS:
         QVERIFY(writeText(source.filePath(QStringLiteral("img/Data/deep")), "from archive"));
         QVERIFY(writeText(source.filePath(QStringLiteral("img/data/lower")), "copied"));
         QVERIFY(writeText(source.filePath(QStringLiteral("img/app.png")), "new picture"));
+        QVERIFY(writeText(source.filePath(QStringLiteral("settings.ini")), "[Main]\nupdateKey=theirs\n"));
+        QVERIFY(writeText(source.filePath(QStringLiteral("Settings.INI")), "[Main]\nupdateKey=theirs\n"));
 
         QVERIFY(writeText(install.filePath(QStringLiteral("Velmora2")), "old"));
         QVERIFY(writeText(install.filePath(QStringLiteral("keep.txt")), "mine"));
         QVERIFY(writeText(install.filePath(QStringLiteral("Data/settings")), "user data"));
         QVERIFY(writeText(install.filePath(QStringLiteral("img/app.png")), "old picture"));
+        QVERIFY(writeText(install.filePath(QStringLiteral("settings.ini")), "[Main]\nupdateKey=mine\n"));
 
-        QCOMPARE(copyInstallation(source.path(), install.path()), 0);
-        QCOMPARE(treeOf(install.path()), texts({"Data", "Data/settings", "Velmora2", "bin", "bin/x", "img",
-                                                "img/app.png", "img/data", "img/data/lower", "keep.txt"}));
+        QString error;
+        QVERIFY2(installRelease(source.path(), install.path(), &error), qPrintable(error));
+        QCOMPARE(treeOf(install.path()),
+                 texts({"Data", "Data/settings", "Velmora2", "bin", "bin/x", "img", "img/app.png", "img/data",
+                        "img/data/lower", "keep.txt", "settings.ini"}));
         QCOMPARE(readBytes(install.filePath(QStringLiteral("Velmora2"))), QByteArray("new"));
         QVERIFY(QFileInfo(install.filePath(QStringLiteral("Velmora2"))).isExecutable());
         QCOMPARE(readBytes(install.filePath(QStringLiteral("img/app.png"))), QByteArray("new picture"));
         QCOMPARE(readBytes(install.filePath(QStringLiteral("Data/settings"))), QByteArray("user data"));
         QCOMPARE(readBytes(install.filePath(QStringLiteral("keep.txt"))), QByteArray("mine"));
+        QCOMPARE(readBytes(install.filePath(QStringLiteral("settings.ini"))), QByteArray("[Main]\nupdateKey=mine\n"));
     }
 
-    void fileThatCannotBeCopiedKeepsItsOldVersion()
+    // Anything that cannot be put in place fails the whole release, and the installation is as it was: files
+    // switched before the failure get their old versions back, new files and folders go again.
+    void failedInstallLeavesTheOldInstallationWhole_data()
     {
+        QTest::addColumn<QString>("blocker");
+        QTest::newRow("a file where a folder is installed") << "lib/old";
+        QTest::newRow("a folder where a file is installed") << "zz";
+        QTest::newRow("a link in the installation") << "link";
+    }
+    void failedInstallLeavesTheOldInstallationWhole()
+    {
+        QFETCH(QString, blocker);
         QTemporaryDir source;
         QTemporaryDir install;
-        QVERIFY(writeText(source.filePath(QStringLiteral("lib")), "a file where a folder is installed"));
-        QVERIFY(writeText(source.filePath(QStringLiteral("other")), "new"));
-        QVERIFY(writeText(install.filePath(QStringLiteral("lib/old")), "old"));
-        QCOMPARE(copyInstallation(source.path(), install.path()), 1);
-        QCOMPARE(readBytes(install.filePath(QStringLiteral("lib/old"))), QByteArray("old"));
-        QCOMPARE(readBytes(install.filePath(QStringLiteral("other"))), QByteArray("new"));
-        QCOMPARE(treeOf(install.path()), texts({"lib", "lib/old", "other"}));
+        QTemporaryDir outside;
+        QVERIFY(writeText(source.filePath(QStringLiteral("a-first")), "new"));
+        QVERIFY(writeText(source.filePath(QStringLiteral("bin/x")), "new"));
+        QVERIFY(writeText(install.filePath(QStringLiteral("a-first")), "old"));
+        if (blocker == QLatin1String("lib/old")) {
+            QVERIFY(writeText(source.filePath(QStringLiteral("lib")), "a file"));
+            QVERIFY(writeText(install.filePath(blocker), "old"));
+        } else if (blocker == QLatin1String("zz")) {
+            QVERIFY(writeText(source.filePath(QStringLiteral("zz/inside")), "new"));
+            QVERIFY(writeText(install.filePath(blocker), "old"));
+        } else {
+            QVERIFY(writeText(source.filePath(QStringLiteral("link/inside")), "new"));
+            QVERIFY(QFile::link(outside.path(), install.filePath(blocker)));
+        }
+        const QStringList before = treeOf(install.path());
+        QString error;
+        QVERIFY(!installRelease(source.path(), install.path(), &error));
+        QVERIFY(!error.isEmpty());
+        QCOMPARE(treeOf(install.path()), before);
+        QCOMPARE(readBytes(install.filePath(QStringLiteral("a-first"))), QByteArray("old"));
+        QCOMPARE(treeOf(outside.path()), QStringList());
+    }
+
+    void manifestRules_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<bool>("valid");
+        const QByteArray hashA(64, 'a');
+        const QByteArray hashB(64, 'B');
+        const QByteArray files =
+            "size update 12\nsize Velmora.zip 34\n" + hashA + "  update\n" + hashB + " *Velmora.zip\n";
+        QTest::newRow("as published") << "version 2.0.1\n" + files << true;
+        QTest::newRow("CRLF and blank lines")
+            << QByteArray("version 2.0.1\n\n" + files).replace("\n", "\r\n") << true;
+        QTest::newRow("no version") << files << false;
+        QTest::newRow("two versions") << "version 2.0.1\nversion 2.0.2\n" + files << false;
+        QTest::newRow("not a version") << "version 2.0.1-beta\n" + files << false;
+        QTest::newRow("archive without size")
+            << "version 2.0.1\nsize update 12\n" + hashA + "  update\n" + hashB + "  Velmora.zip\n"
+            << false;
+        QTest::newRow("archive without hash")
+            << "version 2.0.1\nsize update 12\nsize Velmora.zip 34\n" + hashA + "  update\n"
+            << false;
+        QTest::newRow("short hash") << "version 2.0.1\n" + QByteArray(files).replace(hashA, hashA.left(63)) << false;
+        QTest::newRow("unknown line") << "version 2.0.1\n" + files + "run rm -rf /\n" << false;
+        QTest::newRow("second hash of a file") << "version 2.0.1\n" + files + hashB + "  update\n" << false;
+        QTest::newRow("negative size") << "version 2.0.1\n" + QByteArray(files).replace("size update 12", "size update -12")
+                                       << false;
+    }
+    void manifestRules()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(bool, valid);
+        const auto manifest = parseReleaseManifest(text, {QStringLiteral("update"), QStringLiteral("Velmora.zip")});
+        QCOMPARE(manifest.has_value(), valid);
+        if (!valid)
+            return;
+        QCOMPARE(manifest->version, QStringLiteral("2.0.1"));
+        QCOMPARE(manifest->file(QStringLiteral("update"))->size, 12);
+        QCOMPARE(manifest->file(QStringLiteral("Velmora.zip"))->sha256, QByteArray::fromHex(QByteArray(64, 'b')));
+        QVERIFY(
+            matchesManifest(*manifest->file(QStringLiteral("update")), 12, QByteArray::fromHex(QByteArray(64, 'a'))));
+        QVERIFY(
+            !matchesManifest(*manifest->file(QStringLiteral("update")), 13, QByteArray::fromHex(QByteArray(64, 'a'))));
+        QVERIFY(
+            !matchesManifest(*manifest->file(QStringLiteral("update")), 12, QByteArray::fromHex(QByteArray(64, 'b'))));
+
+        // Only with the publisher's signature over exactly this text.
+        TestReleaseKey key;
+        const QByteArray publicKey = decodeReleaseKey(key.publicBase64());
+        const QStringList required{QStringLiteral("update")};
+        QVERIFY(verifiedReleaseManifest(text, key.sign(text), publicKey, required));
+        QVERIFY(!verifiedReleaseManifest(text + '\n', key.sign(text), publicKey, required));
+        QVERIFY(!verifiedReleaseManifest(text, TestReleaseKey().sign(text), publicKey, required));
     }
 
     void processTableIsSearchedByNameIgnoringCase()
@@ -276,9 +362,18 @@ private Q_SLOTS:
         process.start(program, {QStringLiteral("60")});
         QVERIFY(process.waitForStarted());
         QVERIFY(isProcessRunning(name.toUpper()));
+        QVERIFY(isProgramRunningFrom(dir.path(), name.toUpper()));
+        QTemporaryDir elsewhere;
+        QVERIFY(!isProgramRunningFrom(elsewhere.path(), name));
+        // Replaced while it runs (as an update does): still the same folder's program.
+        QVERIFY(writeBytes(program + QStringLiteral(".new"), "replacement"));
+        QVERIFY(QFile::remove(program));
+        QVERIFY(QFile::rename(program + QStringLiteral(".new"), program));
+        QVERIFY(isProgramRunningFrom(dir.path(), name));
         process.kill();
         QVERIFY(process.waitForFinished());
         QVERIFY(!isProcessRunning(name));
+        QVERIFY(!isProgramRunningFrom(dir.path(), name));
     }
 };
 

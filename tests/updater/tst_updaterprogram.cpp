@@ -4,6 +4,7 @@
 #include "updater/Crc32Text.h"
 #include "updater/ProcessNames.h"
 #include "updater/UpdateSequence.h"
+#include "updater/UpdateServer.h"
 #include "updater/UpdaterWindow.h"
 
 #include <QDir>
@@ -18,6 +19,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
 using namespace velmora;
 using namespace velmora::test;
 
@@ -28,10 +34,48 @@ const QByteArray NewProgram = "#!/bin/sh\necho new > \"$(dirname \"$0\")/restart
 
 QList<ZipEntry> newRelease()
 {
-    return {zipFile(QStringLiteral("Velmora/Velmora2"), NewProgram, 0755),
-            zipFile(QStringLiteral("Velmora/bin/x"), "x"), zipFile(QStringLiteral("Velmora/readme.txt"), "new readme"),
-            zipFile(QStringLiteral("Velmora/Data/DBprvek.dbf"), "empty tables from the archive")};
+    return {
+        zipFile(QStringLiteral("Velmora/Velmora2"), NewProgram, 0755), zipFile(QStringLiteral("Velmora/bin/x"), "x"),
+        zipFile(QStringLiteral("Velmora/readme.txt"), "new readme"),
+        zipFile(QStringLiteral("Velmora/Data/DBprvek.dbf"), "empty tables from the archive"),
+        zipFile(QStringLiteral("Velmora/settings.ini"), "[Main]\nupdateServer=http://127.0.0.9\nupdateKey=other\n")};
 }
+
+// Makes a file refuse every change, even a superuser's rename; false where that is not possible here.
+bool setFileImmutable(const QString &path, bool immutable)
+{
+    if (::geteuid() != 0)
+        return false;
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);
+    if (fd < 0)
+        return false;
+    int flags = 0;
+    bool ok = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    if (ok) {
+        flags = immutable ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+        ok = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    }
+    ::close(fd);
+    return ok;
+}
+
+// A copy of sleep named like the main program, running in folder until the test ends.
+struct SleepingProgram
+{
+    QProcess process;
+    explicit SleepingProgram(const QString &folder)
+    {
+        const QString program = QDir(folder).filePath(mainProgramFileName());
+        QFile::remove(program);
+        if (QFile::copy(QStringLiteral("/bin/sleep"), program))
+            process.start(program, {QStringLiteral("120")});
+    }
+    ~SleepingProgram()
+    {
+        process.kill();
+        process.waitForFinished();
+    }
+};
 
 // A small installation of Velmora2 and an update server that offers a signed release for it.
 struct Installation
@@ -40,6 +84,7 @@ struct Installation
     TestHttpServer server;
     TestReleaseKey key;
     QByteArray offered;
+    QByteArray manifest;
 
     Installation()
     {
@@ -60,12 +105,20 @@ struct Installation
 
     QString path(const QString &relative) const { return dir.filePath(relative); }
 
-    void offer(const QByteArray &zip)
+    // Publishes zip as this updater's own release, with its checksum and its signed manifest.
+    void offer(const QByteArray &zip, const QByteArray &version = programVersion().toLatin1())
     {
         offered = zip;
         server.setFile("/updates/Velmora.zip", zip);
         server.setFile("/updates/crc.txt", crcOf(zip));
-        server.setFile("/updates/Velmora.zip.sig", key.sign(zip));
+        publishManifest(makeManifest(version, {{"update", "updater"}, {"Velmora.zip", zip}}));
+    }
+
+    void publishManifest(const QByteArray &text)
+    {
+        manifest = text;
+        server.setFile("/updates/release.txt", text);
+        server.setFile("/updates/release.txt.sig", key.sign(text));
     }
 
     QByteArray crcOf(const QByteArray &bytes) const
@@ -115,6 +168,7 @@ private Q_SLOTS:
     void successReplacesTheInstallationAndRestartsVelmora2()
     {
         Installation inst;
+        const QByteArray settingsBefore = readBytes(inst.path(QStringLiteral("settings.ini")));
         auto window = updater(inst);
         QCOMPARE(window->windowTitle(), QStringLiteral("Update"));
         QCOMPARE(window->size(), QSize(419, 121));
@@ -141,8 +195,11 @@ private Q_SLOTS:
         QCOMPARE(readBytes(inst.path(QStringLiteral("readme.txt"))), QByteArray("new readme"));
         QCOMPARE(readBytes(inst.path(QStringLiteral("keep.txt"))), QByteArray("not in the archive"));
         QCOMPARE(readBytes(inst.path(QStringLiteral("Data/DBprvek.dbf"))), QByteArray("the user's map"));
+        // The user's settings (server, release key, password store) are never taken from an archive.
+        QCOMPARE(readBytes(inst.path(QStringLiteral("settings.ini"))), settingsBefore);
         QVERIFY(!QFileInfo::exists(inst.path(QStringLiteral("Data/Velmora.zip"))));
         QVERIFY(!QFileInfo::exists(inst.path(QStringLiteral("Data/Rozbaleno"))));
+        QCOMPARE(QDir(inst.dir.path()).entryList({QStringLiteral("*.velmora-*")}), QStringList());
         QTRY_COMPARE_WITH_TIMEOUT(readBytes(inst.path(QStringLiteral("restarted.txt"))), QByteArray("new\n"), 10000);
         QVERIFY(!window->isVisible());
 
@@ -150,8 +207,8 @@ private Q_SLOTS:
         window->show();
         window->activateWindow();
         QTest::qWait(100);
-        QCOMPARE(inst.server.requestedPaths(),
-                 (QList<QByteArray>{"/updates/Velmora.zip", "/updates/crc.txt", "/updates/Velmora.zip.sig"}));
+        QCOMPARE(inst.server.requestedPaths(), (QList<QByteArray>{"/updates/release.txt", "/updates/release.txt.sig",
+                                                                  "/updates/Velmora.zip", "/updates/crc.txt"}));
     }
 
     void failedUpdateLeavesTheInstallationAlone_data()
@@ -161,8 +218,8 @@ private Q_SLOTS:
         QTest::newRow("CRC differs") << 0 << false;
         QTest::newRow("CRC followed by a line break") << 1 << false;
         QTest::newRow("CRC missing") << 2 << false;
-        QTest::newRow("signed by another key") << 3 << false;
-        QTest::newRow("signature missing") << 4 << false;
+        QTest::newRow("manifest signed by another key") << 3 << false;
+        QTest::newRow("manifest signature missing") << 4 << false;
         QTest::newRow("archive missing") << 5 << true;
         QTest::newRow("entry above the folder") << 6 << true;
         QTest::newRow("absolute entry") << 7 << true;
@@ -171,6 +228,14 @@ private Q_SLOTS:
         QTest::newRow("archive download stalls half-way") << 10 << true;
         QTest::newRow("archive download cut off half-way") << 11 << true;
         QTest::newRow("truncated archive") << 12 << true;
+        QTest::newRow("archive of another release") << 13 << false;
+        QTest::newRow("manifest of another version") << 14 << true;
+        QTest::newRow("older release, genuinely signed") << 15 << true;
+        QTest::newRow("links chained out of the folder") << 16 << true;
+        QTest::newRow("link inside the folder") << 17 << true;
+        QTest::newRow("archive streams without end") << 18 << true;
+        QTest::newRow("manifest streams without end") << 19 << true;
+        QTest::newRow("manifest without the archive") << 20 << false;
     }
     void failedUpdateLeavesTheInstallationAlone()
     {
@@ -188,10 +253,10 @@ private Q_SLOTS:
             inst.server.remove("/updates/crc.txt");
             break;
         case 3:
-            inst.server.setFile("/updates/Velmora.zip.sig", TestReleaseKey().sign(inst.offered));
+            inst.server.setFile("/updates/release.txt.sig", TestReleaseKey().sign(inst.manifest));
             break;
         case 4:
-            inst.server.remove("/updates/Velmora.zip.sig");
+            inst.server.remove("/updates/release.txt.sig");
             break;
         case 5:
             inst.server.remove("/updates/Velmora.zip");
@@ -216,6 +281,36 @@ private Q_SLOTS:
         case 12:
             // Published cut short, with a CRC and a signature that match the short archive.
             inst.offer(inst.offered.left(inst.offered.size() / 3));
+            break;
+        case 13: {
+            // A genuine archive with its right CRC, but not the one this release's manifest describes.
+            const QByteArray other = makeZip({zipFile(QStringLiteral("Velmora/Velmora2"), "#!/bin/sh\n", 0755)});
+            inst.server.setFile("/updates/Velmora.zip", other);
+            inst.server.setFile("/updates/crc.txt", inst.crcOf(other));
+            break;
+        }
+        case 14:
+            inst.offer(inst.offered, "99.0.0");
+            break;
+        case 15:
+            inst.offer(inst.offered, "0.9.0");
+            break;
+        case 16:
+            // Each link's own text stays inside; together y leads above the program folder.
+            inst.offer(makeZip(newRelease() << zipLink(QStringLiteral("Velmora/x"), "..")
+                                            << zipLink(QStringLiteral("Velmora/y"), "x/..")));
+            break;
+        case 17:
+            inst.offer(makeZip(newRelease() << zipLink(QStringLiteral("Velmora/bin/current"), "../Velmora2")));
+            break;
+        case 18:
+            inst.server.setEndless("/updates/Velmora.zip");
+            break;
+        case 19:
+            inst.server.setEndless("/updates/release.txt");
+            break;
+        case 20:
+            inst.publishManifest(makeManifest(programVersion().toLatin1(), {{"update", "updater"}}));
             break;
         }
         const QStringList before = inst.snapshot();
@@ -242,19 +337,15 @@ private Q_SLOTS:
     void runningMainProgramIsWaitedForSixtyTimes()
     {
         Installation inst;
-        QTemporaryDir bin;
-        QVERIFY(QFile::copy(QStringLiteral("/bin/sleep"), bin.filePath(QStringLiteral("velmora2"))));
-        QProcess mainProgram;
-        mainProgram.start(bin.filePath(QStringLiteral("velmora2")), {QStringLiteral("120")});
-        QVERIFY(mainProgram.waitForStarted());
+        SleepingProgram mainProgram(inst.dir.path());
+        QVERIFY(mainProgram.process.waitForStarted());
+        const QByteArray program = readBytes(inst.path(mainProgramFileName()));
 
         auto window = updater(inst, true);
         QSignalSpy status(window->sequence(), &UpdateSequence::statusChanged);
         QSignalSpy done(window->sequence(), &UpdateSequence::finished);
         window->show();
         QVERIFY(done.wait(20000));
-        mainProgram.kill();
-        mainProgram.waitForFinished();
 
         QCOMPARE(done.first().first().toBool(), false);
         QStringList countdown;
@@ -266,13 +357,84 @@ private Q_SLOTS:
             shown << args.first().toString();
         QCOMPARE(shown, countdown);
         QVERIFY(inst.server.requests.isEmpty());
-        QCOMPARE(readBytes(inst.path(QStringLiteral("Velmora2"))), OldProgram);
+        QCOMPARE(readBytes(inst.path(mainProgramFileName())), program);
+    }
+
+    // A Velmora2 of another installation (or another user's) is not the one the update waits for.
+    void velmora2OfAnotherFolderIsNotWaitedFor()
+    {
+        Installation inst;
+        QTemporaryDir otherInstallation;
+        SleepingProgram other(otherInstallation.path());
+        QVERIFY(other.process.waitForStarted());
+        auto window = updater(inst, true);
+        QSignalSpy done(window->sequence(), &UpdateSequence::finished);
+        window->show();
+        QVERIFY(done.wait(20000));
+        QCOMPARE(done.first().first().toBool(), true);
+        QCOMPARE(readBytes(inst.path(QStringLiteral("Velmora2"))), NewProgram);
+    }
+
+    // A file that cannot be replaced (immutable here) fails the whole update: nothing of the new version is left
+    // half-installed and the updater says which file it was.
+    void fileThatCannotBeReplacedKeepsTheWholeOldInstallation()
+    {
+        Installation inst;
+        const QString locked = inst.path(QStringLiteral("readme.txt"));
+        if (!setFileImmutable(locked, true))
+            QSKIP("files cannot be made immutable here");
+        const QStringList before = inst.snapshot();
+        auto window = updater(inst);
+        QSignalSpy errors(window->sequence(), &UpdateSequence::errorOccurred);
+        QSignalSpy done(window->sequence(), &UpdateSequence::finished);
+        window->show();
+        const bool ended = done.wait(10000);
+        setFileImmutable(locked, false);
+        QVERIFY(ended);
+        QCOMPARE(done.first().first().toBool(), false);
+        QCOMPARE(label(*window), QStringLiteral("Aktualizace se nezdařila."));
+        QCOMPARE(errors.size(), 1);
+        QVERIFY2(errors.first().first().toString().contains(locked), qPrintable(errors.first().first().toString()));
+        QVERIFY(window->findChild<QMessageBox *>(QStringLiteral("UpdateError")));
+        QCOMPARE(inst.snapshot(), before);
+        QTest::qWait(200);
+        QVERIFY(!QFile::exists(inst.path(QStringLiteral("restarted.txt"))));
+    }
+
+    // While one updater works on an installation, a second one started there says so and ends by itself.
+    void secondUpdaterOfTheFolderEnds()
+    {
+        Installation inst;
+        auto first = updater(inst, true);
+        first->sequence()->setCheckInterval(60000);
+        first->show();
+        QTRY_VERIFY(first->sequence()->hasStarted());
+
+        const QString program = inst.path(QStringLiteral("update"));
+        QVERIFY(QFile::copy(QStringLiteral(VELMORA_PROGRAM_DIR "/update"), program));
+        QProcess second;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        second.setProcessEnvironment(env);
+        second.setWorkingDirectory(inst.dir.path());
+        QSignalSpy ended(&second, &QProcess::finished);
+        second.start(program, {});
+        QVERIFY(second.waitForStarted());
+        QVERIFY(ended.wait(30000));
+        QCOMPARE(second.exitCode(), 0);
+        QVERIFY(inst.server.requests.isEmpty());
+        QVERIFY(QFile::exists(inst.path(QStringLiteral("Data/update.lock"))));
+
+        // The same window, when it is the second: the note, and the window closes by itself.
+        auto again = updater(inst);
+        again->show();
+        QTRY_COMPARE(label(*again), QStringLiteral("Aktualizace této instalace už běží v jiném okně."));
+        QTRY_VERIFY_WITH_TIMEOUT(!again->isVisible(), 15000);
+        QVERIFY(inst.server.requests.isEmpty());
     }
 
     void updaterProgramUpdatesAnInstallationEndToEnd()
     {
-        if (isProcessRunning(QStringLiteral("velmora2")))
-            QSKIP("A Velmora2 runs on this machine; the updater would wait for it.");
         Installation inst;
         const QString program = inst.path(QStringLiteral("update"));
         QVERIFY(QFile::copy(QStringLiteral(VELMORA_PROGRAM_DIR "/update"), program));

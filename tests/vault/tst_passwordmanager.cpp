@@ -111,6 +111,8 @@ private Q_SLOTS:
     void saveChoosesCredentialsForSsh();
     void damagedAccountIsReported();
     void credentialBoxesFollowChosenAccount();
+    void masterChangedByAnotherProgramIsRefused();
+    void readOnlySettingsStillUnlock();
 };
 
 void TestPasswordManager::designState()
@@ -358,6 +360,114 @@ void TestPasswordManager::credentialBoxesFollowChosenAccount()
     sshWindow.hide();
     sshWindow.show();
     QCOMPARE(boxes->user(), QStringLiteral("admin"));
+}
+
+// Another running Velmora2 on the same settings.ini changes the master password while this window is unlocked:
+// this window must not seal anything under its old key any more.
+void TestPasswordManager::masterChangedByAnotherProgramIsRefused()
+{
+    ManagerFixture f;
+    prepareStore(f.iniPath(), QStringLiteral("staré"));
+    f.open();
+    f.edit("Edit4")->setText(QStringLiteral("staré"));
+    f.button("Button1")->click();
+    QVERIFY(f.accountControlsEnabled());
+
+    Settings settings(f.iniPath());
+    {
+        PasswordVault other(settings);
+        QVERIFY(other.unlock(QStringLiteral("staré")));
+        QVERIFY(other.change(QStringLiteral("nové")));
+    }
+    const QByteArray changedElsewhere = [&] {
+        QFile file(f.iniPath());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }();
+    const QString refused = QStringLiteral("Hlavní heslo mezitím změnil jiný spuštěný Velmora2; nic nebylo uloženo. "
+                                           "Odemkněte správce hesel znovu platným hlavním heslem.");
+
+    // "Uložit/Použít" and "Změnit" here are refused, and the window locks itself.
+    f.save(QStringLiteral("core"), QStringLiteral("admin"), QStringLiteral("cisco"));
+    QCOMPARE(f.prompts.messages, QStringList{refused});
+    QVERIFY(!f.accountControlsEnabled());
+    QCOMPARE(f.button("Button1")->text(), QStringLiteral("Odemknout"));
+    QCOMPARE(f.edit("Edit3")->text(), QString());
+    QVERIFY(f.window->sshPassword() != QStringLiteral("cisco"));
+    {
+        QFile file(f.iniPath());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), changedElsewhere);
+    }
+    // The old password no longer opens it; the new one does, and then writing works again.
+    f.edit("Edit4")->setText(QStringLiteral("staré"));
+    f.button("Button1")->click();
+    QVERIFY(!f.accountControlsEnabled());
+    f.edit("Edit4")->setText(QStringLiteral("nové"));
+    f.button("Button1")->click();
+    QVERIFY(f.accountControlsEnabled());
+
+    // "Změnit" after yet another change elsewhere is refused too, and every account stays readable.
+    {
+        PasswordVault other(settings);
+        QVERIFY(other.unlock(QStringLiteral("nové")));
+        QVERIFY(other.change(QStringLiteral("třetí")));
+    }
+    f.edit("Edit4")->setText(QStringLiteral("čtvrté"));
+    f.prompts.confirmAnswers = {true};
+    f.button("Button1")->click();
+    QCOMPARE(f.prompts.messages, (QStringList{refused, refused}));
+    PasswordVault later(settings);
+    QVERIFY(!later.unlock(QStringLiteral("čtvrté")));
+    QVERIFY(later.unlock(QStringLiteral("třetí")));
+    QCOMPARE(later.account(QStringLiteral("alpha")).password, QStringLiteral("P@ss w\"ord;1"));
+    QCOMPARE(later.account(QStringLiteral("zeta")).password, QStringLiteral("zeta heslo"));
+}
+
+// settings.ini that cannot be written (the folder refuses new files, the file is read-only): the right master
+// password still opens an old-form store; its new form is written at the first save that succeeds.
+void TestPasswordManager::readOnlySettingsStillUnlock()
+{
+    ManagerFixture f;
+    const QByteArray oldForm = "[Main]\nzoom=1\nmasterpassword=gEAWsTc=\n[core]\njmeno=admin\nheslo=ew2U230=\n";
+    {
+        QFile file(f.iniPath());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(oldForm);
+    }
+    QVERIFY(QFile::setPermissions(f.iniPath(), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    if (!test::setFolderLocked(f.folder.path(), true))
+        QSKIP("the program folder cannot be made read-only here");
+    f.open();
+    f.edit("Edit4")->setText(QStringLiteral("heslo"));
+    f.button("Button1")->click();
+    const bool unlocked = f.accountControlsEnabled();
+    const QStringList listed = f.accountList();
+    f.accounts()->setCurrentIndex(0);
+    const QString password = f.edit("Edit3")->text();
+    QFile file(f.iniPath());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray afterUnlock = file.readAll();
+    file.close();
+    QVERIFY(test::setFolderLocked(f.folder.path(), false));
+    QVERIFY(QFile::setPermissions(f.iniPath(), QFile::ReadOwner | QFile::WriteOwner));
+
+    QVERIFY(unlocked);
+    QCOMPARE(listed, texts({"core"}));
+    QCOMPARE(password, QStringLiteral("cisco"));
+    QCOMPARE(afterUnlock, oldForm);
+    QCOMPARE(f.prompts.messages.size(), 1); // said once, at the unlock
+    QVERIFY(f.prompts.messages.first().contains(QStringLiteral("settings.ini")));
+
+    // Writable again: the first save stores the new form with the account.
+    f.save(QStringLiteral("edge"), QStringLiteral("netops"), QStringLiteral("P@ss"));
+    QCOMPARE(f.prompts.messages.size(), 1);
+    QVERIFY(iniValue(f.iniPath(), "Main", "masterpassword").startsWith(QLatin1String("$argon2id$")));
+    QVERIFY(iniValue(f.iniPath(), "core", "heslo").startsWith(QLatin1String("v2:")));
+    Settings settings(f.iniPath());
+    PasswordVault later(settings);
+    QVERIFY(later.unlock(QStringLiteral("heslo")));
+    QCOMPARE(later.account(QStringLiteral("core")).password, QStringLiteral("cisco"));
+    QCOMPARE(later.account(QStringLiteral("edge")).password, QStringLiteral("P@ss"));
 }
 
 QTEST_MAIN(TestPasswordManager)

@@ -53,6 +53,7 @@ private Q_SLOTS:
     void namesReadBackAsWritten();
     void lockedStoreGivesNoPasswords();
     void unwritableFileIsReported();
+    void unlockOfTheNewFormOnlyReads();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -300,6 +301,32 @@ void TestPasswordVault::unwritableFileIsReported()
     QVERIFY(!vault.create(QStringLiteral("m"), &error));
     QVERIFY(!error.isEmpty());
     QCOMPARE(vault.state(), PasswordVault::State::NoMaster);
+}
+
+void TestPasswordVault::unlockOfTheNewFormOnlyReads()
+{
+    Settings settings(m_path);
+    {
+        PasswordVault vault(settings);
+        QVERIFY(vault.create(QStringLiteral("m")));
+        QVERIFY(vault.saveAccount(QStringLiteral("core"), QStringLiteral("admin"), QStringLiteral("cisco"), false));
+    }
+    const QByteArray before = fileBytes(m_path);
+    QVERIFY(QFile::setPermissions(m_path, QFile::ReadOwner));
+    const bool locked = test::setFolderLocked(m_dir->path(), true);
+    PasswordVault vault(settings);
+    QString error;
+    const bool unlocked = vault.unlock(QStringLiteral("m"), &error);
+    const QString password = vault.account(QStringLiteral("core")).password;
+    const bool pending = vault.migrationPending();
+    if (locked)
+        QVERIFY(test::setFolderLocked(m_dir->path(), false));
+    QVERIFY(QFile::setPermissions(m_path, QFile::ReadOwner | QFile::WriteOwner));
+    QVERIFY(unlocked);
+    QCOMPARE(error, QString());
+    QCOMPARE(password, QStringLiteral("cisco"));
+    QVERIFY(!pending);
+    QCOMPARE(fileBytes(m_path), before);
 }
 
 QTEST_GUILESS_MAIN(TestPasswordVault)
