@@ -19,6 +19,7 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -133,6 +134,39 @@ private Q_SLOTS:
             QVERIFY(!QFile::exists(f.path(typed)));
         QCOMPARE(f.window.document()->currentFileName(), f.path(written));
         QCOMPARE(f.window.windowTitle(), u"Velmora2 - "_s + written);
+    }
+
+    // The dialog asks before replacing a file that the added extension names, and "Ne" keeps the file.
+    void addedExtensionNamingAFileAsksFirst()
+    {
+        Fixture f;
+        const QString existing = f.path(u"site.kavix"_s);
+        QFile file(existing);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write("kept\r\n") == 6);
+        file.close();
+        QString question;
+        bool dialogStayed = false;
+        QTimer::singleShot(0, this, [&] {
+            auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+            QVERIFY(dialog);
+            dialog->findChild<QLineEdit *>(u"fileNameEdit"_s)->setText(f.path(u"site"_s));
+            QTimer::singleShot(0, this, [&] {
+                auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+                QVERIFY(box);
+                question = box->text();
+                QTest::mouseClick(box->button(QMessageBox::No), Qt::LeftButton);
+            });
+            QTest::mouseClick(dialog->findChild<QDialogButtonBox *>(u"buttonBox"_s)->button(QDialogButtonBox::Save),
+                              Qt::LeftButton);
+            dialogStayed = dialog->isVisible();
+            dialog->reject();
+        });
+        QVERIFY(!f.window.fileCommands()->saveAs());
+        QVERIFY2(question.contains(u"site.kavix"_s), qPrintable(question));
+        QVERIFY(dialogStayed);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray("kept\r\n"));
+        QVERIFY(f.window.document()->isModified());
     }
 
     // The HW report's "Uložit" adds ".csv" to a name typed without an extension.
