@@ -1,6 +1,7 @@
 #include "automation/SwitchStatusWindow.h"
 
 #include "automation/CredentialBoxes.h"
+#include "automation/PortLineDialog.h"
 #include "automation/RemoteAnswerNotice.h"
 #include "shell/UserPrompts.h"
 
@@ -182,16 +183,29 @@ void SwitchStatusWindow::showAnswer(const RemoteAnswer &answer)
             connect(tile, &QAbstractButton::clicked, this, [this, tile] { showPortInfo(tile); });
             m_tiles.append(tile);
         }
+        // The panel ends as far after the last column as it starts before the first, and the window is made wide
+        // enough to show all of it where the width limits allow, so that no column hides behind a scroll bar.
         const int columns = (int(ports.size()) + 1) / 2;
-        m_panel->resize(20 + 35 * columns + 20, 75);
-        resize(qBound(MinimumWidth, portStatusWindowWidth(int(ports.size())), MaximumWidth), height());
+        m_panel->resize(ports.isEmpty() ? 0 : 20 + 35 * (columns - 1) + TileSize + 20, 75);
+        const int chrome = width() - m_scroll->width() + 2 * m_scroll->frameWidth();
+        const int wanted = qMax(portStatusWindowWidth(int(ports.size())), m_panel->width() + chrome);
+        resize(qBound(MinimumWidth, wanted, MaximumWidth), height());
     }
     Q_EMIT portsShown(int(m_tiles.size()));
 }
 
 void SwitchStatusWindow::showPortInfo(PortTile *tile)
 {
-    m_prompts->message(this, portInfoLine(m_answer, tile->entry().name, tr("Žádné info o portu.")));
+    const QString noInfo = tr("Žádné info o portu.");
+    const QString line = portInfoLine(m_answer, tile->entry().name, noInfo);
+    if (line == noInfo) {
+        m_prompts->message(this, noInfo);
+        return;
+    }
+    // The device's own line keeps its columns; it is shown without blocking the window's answer handling.
+    auto *dialog = new PortLineDialog(line, this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->open();
 }
 
 } // namespace velmora

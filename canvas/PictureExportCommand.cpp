@@ -3,6 +3,7 @@
 #include "canvas/ElementDialogMessage.h"
 #include "canvas/GraphMlWriter.h"
 #include "canvas/PictureExportImage.h"
+#include "shell/DialogFolder.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -28,8 +29,12 @@ void PictureExportCommand::start()
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     dialog->setFileMode(QFileDialog::AnyFile);
     dialog->setNameFilters(pictureExportFilters());
-    connect(dialog, &QFileDialog::fileSelected, this,
-            [this, dialog](const QString &file) { exportTo(file, dialog->selectedNameFilter()); });
+    if (const QString folder = lastDialogFolder(); !folder.isEmpty())
+        dialog->setDirectory(folder);
+    connect(dialog, &QFileDialog::fileSelected, this, [this, dialog](const QString &file) {
+        rememberDialogFolder(file);
+        exportTo(file, dialog->selectedNameFilter());
+    });
     dialog->open();
 }
 

@@ -1,9 +1,14 @@
 #include "model/FileIdentity.h"
 
+#include "model/FileErrorReason.h"
+
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
+
+#include <cerrno>
+#include <cstring>
 
 #include <sys/stat.h>
 
@@ -41,6 +46,15 @@ QString notRegularFileReason(const QString &path)
     if (S_ISSOCK(st.st_mode))
         return QCoreApplication::translate("FileErrorReason", "je to soket, ne soubor");
     return QCoreApplication::translate("FileErrorReason", "není to obyčejný soubor");
+}
+
+QString missingFileReason(const QString &path)
+{
+    struct stat st = {};
+    if (::stat(QFile::encodeName(path).constData(), &st) == 0)
+        return notRegularFileReason(path);
+    // A dangling symbolic link also ends here, as "does not exist".
+    return fileErrorReason(QFileDevice::OpenError, QString::fromLocal8Bit(std::strerror(errno)));
 }
 
 bool pathIsTaken(const QString &path)

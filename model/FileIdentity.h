@@ -24,6 +24,10 @@ struct FileFingerprint
 // read from nor written to it ("je to zařízení, ne soubor"), to follow a sentence that names the file.
 QString notRegularFileReason(const QString &path);
 
+// Why nothing can be read at path although a file was expected there ("soubor nebo složka neexistuje", "část cesty
+// není složka"), to follow a sentence that names the file.
+QString missingFileReason(const QString &path);
+
 // True when something, even a dangling symbolic link, is at path.
 bool pathIsTaken(const QString &path);
 

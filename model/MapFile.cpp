@@ -490,11 +490,8 @@ MapLoadResult loadMapFile(MapTables &tables, const QString &path)
         return result;
     };
     const QFileInfo info(path);
-    if (!info.exists() || info.isDir()) {
-        result.status = MapLoadResult::FileMissing;
-        result.message = QCoreApplication::translate("MapFile", "Soubor nelze otevřít.");
-        return result;
-    }
+    if (!info.exists() || info.isDir())
+        return refuse(MapLoadResult::FileMissing, missingFileReason(path));
     // A device or a pipe would be read without end or block the window.
     if (const QString notRegular = notRegularFileReason(path); !notRegular.isEmpty())
         return refuse(MapLoadResult::Unreadable, notRegular);

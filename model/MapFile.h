@@ -46,7 +46,7 @@ struct MapLoadResult
     enum Status {
         Loaded,      // the whole file is in the tables
         Damaged,     // a value cannot be read; message names the file, line, column and what is wrong
-        FileMissing, // "Soubor nelze otevřít."
+        FileMissing, // nothing to read there (or a folder); message names the file and the reason
         Unreadable,  // the file cannot be read (or is too large); message names the file and the reason
         StoreFailed, // the tables refused the map
     };

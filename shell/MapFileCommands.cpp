@@ -99,7 +99,9 @@ void MapFileCommands::openAtStart(const QString &path)
     // cannot be read leaves the map untitled.
     if (!pathIsTaken(path)) {
         m_document->setCurrentFileName(path);
-        m_prompts->message(m_window, tr("Soubor nelze otevřít."));
+        m_prompts->message(
+            m_window,
+            tr("Mapu ze souboru „%1“ nelze otevřít: %2.").arg(QDir::toNativeSeparators(path), missingFileReason(path)));
         return;
     }
     if (loadMap(path))

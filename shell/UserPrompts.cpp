@@ -1,5 +1,7 @@
 #include "shell/UserPrompts.h"
 
+#include "shell/DialogFolder.h"
+
 #include <QApplication>
 #include <QFileDialog>
 #include <QMessageBox>
@@ -89,15 +91,43 @@ UserPrompts::SaveChoice UserPrompts::askSaveChanges(QWidget *parent)
     return SaveChoice::Cancel;
 }
 
+namespace {
+
+// Shows a file dialog that starts in the folder last used; the chosen file, or empty when it was cancelled.
+QString chosenFile(QFileDialog &dialog)
+{
+    if (const QString folder = lastDialogFolder(); !folder.isEmpty())
+        dialog.setDirectory(folder);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    const QString file = dialog.selectedFiles().constFirst();
+    rememberDialogFolder(file);
+    return file;
+}
+
+} // namespace
+
 QString UserPrompts::openFileName(QWidget *parent, const QString &filter)
 {
-    return QFileDialog::getOpenFileName(parent, QString(), QString(), filter);
+    QFileDialog dialog(parent, QString(), QString(), filter);
+    dialog.setObjectName(QStringLiteral("openFileDialog"));
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    return chosenFile(dialog);
 }
 
 QString UserPrompts::saveFileName(QWidget *parent, const QString &filter)
 {
-    // No default suffix: the name is used exactly as typed.
-    return QFileDialog::getSaveFileName(parent, QString(), QString(), filter);
+    QFileDialog dialog(parent, QString(), QString(), filter);
+    dialog.setObjectName(QStringLiteral("saveFileDialog"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    // A name typed without an extension gets the one of the chosen file type, before the dialog asks whether to
+    // replace an existing file of that name.
+    dialog.setDefaultSuffix(nameFilterSuffix(dialog.selectedNameFilter()));
+    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog,
+                     [&dialog](const QString &nameFilter) { dialog.setDefaultSuffix(nameFilterSuffix(nameFilter)); });
+    return chosenFile(dialog);
 }
 
 } // namespace velmora

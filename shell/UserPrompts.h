@@ -28,7 +28,8 @@ public:
     // Says why the map cannot be saved where it belongs and offers "Uložit jako" (the default) or "Zrušit"
     // (Escape). True for "Uložit jako".
     virtual bool offerSaveAs(QWidget *parent, const QString &text);
-    // Empty when the dialog was cancelled.
+    // Empty when the dialog was cancelled. Both dialogs open in the folder last used in this run; a name typed for
+    // saving without an extension gets the extension of the chosen file type.
     virtual QString openFileName(QWidget *parent, const QString &filter);
     virtual QString saveFileName(QWidget *parent, const QString &filter);
 };

@@ -2,6 +2,7 @@
 #include "automation/CredentialBoxes.h"
 #include "automation/HwReportWindow.h"
 #include "automation/MacSearchWindow.h"
+#include "automation/PortLineDialog.h"
 #include "automation/SwitchStatusWindow.h"
 #include "model/MapTables.h"
 #include "model/UndoJournal.h"
@@ -20,6 +21,8 @@
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QScopeGuard>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTableWidget>
 #include <QTcpServer>
@@ -98,6 +101,8 @@ private Q_SLOTS:
     void cleanupTestCase();
     void cdpProposesAndAccepts();
     void switchStatusTiles();
+    void switchStatusShowsAllColumnsThatFit_data();
+    void switchStatusShowsAllColumnsThatFit();
     void hwReportSavesCsv();
     void macSearchRowsFilterAndHub();
     void macSearchStopKeepsRows();
@@ -233,14 +238,69 @@ void DeviceWindowsTest::switchStatusTiles()
     QVERIFY(trunk != access);
     QCOMPARE(access.pixelColor(10, 10), QColor(Qt::white));
 
+    // The port's line as the device wrote it: fixed-width, unwrapped and whole, so its columns line up.
     QTest::mouseClick(tileOf(u"Gi1/0/5"_qs), Qt::LeftButton);
-    QCOMPARE(m_prompts.messages.last(),
-             u"Gi1/0/5   Dashed-Name        connected    1000       a-full a-1000 10/100/1000BaseTX"_qs);
+    PortLineDialog *line = nullptr;
+    QTRY_VERIFY((line = window.findChild<PortLineDialog *>()) && line->isVisible());
+    QVERIFY(m_prompts.messages.isEmpty());
+    const QString portLine = u"Gi1/0/5   Dashed-Name        connected    1000       a-full a-1000 10/100/1000BaseTX"_qs;
+    QCOMPARE(line->lineLabel()->text(), portLine);
+    QVERIFY(QFontInfo(line->lineLabel()->font()).fixedPitch());
+    QVERIFY(!line->lineLabel()->wordWrap());
+    QVERIFY(line->lineLabel()->width() >= line->lineLabel()->fontMetrics().horizontalAdvance(portLine));
+    QTRY_VERIFY(!line->scrollArea()->horizontalScrollBar()->isVisible());
+    QVERIFY(line->scrollArea()->viewport()->width() >= line->lineLabel()->width());
+    line->accept();
+    QTRY_VERIFY(!window.findChild<PortLineDialog *>());
 
     // Closing removes the tiles; the next opening shows an empty panel.
     window.reject();
     QVERIFY(window.tiles().isEmpty());
     QTRY_COMPARE(window.findChildren<PortTile *>().size(), 0);
+}
+
+// A window wide enough for all columns of tiles shows them without a scroll bar; a switch with more ports than the
+// widest window holds scrolls sideways to its last port.
+void DeviceWindowsTest::switchStatusShowsAllColumnsThatFit_data()
+{
+    QTest::addColumn<int>("ports");
+    QTest::addColumn<bool>("scrolls");
+    QTest::newRow("48 ports") << 48 << false;
+    QTest::newRow("52 ports") << 52 << true;
+}
+
+void DeviceWindowsTest::switchStatusShowsAllColumnsThatFit()
+{
+    QFETCH(int, ports);
+    QFETCH(bool, scrolls);
+    QByteArray answer = "Port      Name               Status       Vlan       Duplex  Speed Type\r\n";
+    for (int i = 1; i <= ports; ++i)
+        answer += u"Gi1/0/%1                    connected    1          a-full a-1000 10/100/1000BaseTX\r\n"_qs.arg(i)
+                      .toLatin1();
+    m_sshd.setAnswer(u"sh int status"_qs, answer);
+    SwitchStatusWindow window(&m_prompts, noChosenCredentials());
+    window.setRunnerConfig(config());
+    window.setTarget(u"127.0.0.1"_qs, QString());
+    window.show();
+    logIn(window.credentialBoxes());
+    QSignalSpy shown(&window, &SwitchStatusWindow::portsShown);
+    QTest::mouseClick(window.credentialBoxes()->connectButton(), Qt::LeftButton);
+    QVERIFY(shown.wait(AnswerWait));
+    QCOMPARE(window.tiles().size(), ports);
+    auto *scroll = window.findChild<QScrollArea *>(u"ScrollBox1"_qs);
+    QVERIFY(scroll);
+    PortTile *last = window.tiles().constLast();
+    if (!scrolls) {
+        QVERIFY(window.width() < SwitchStatusWindow::MaximumWidth);
+        QTRY_VERIFY(scroll->viewport()->width() >= scroll->widget()->width());
+        QVERIFY(!scroll->horizontalScrollBar()->isVisible());
+        QVERIFY(scroll->viewport()->rect().contains(last->mapTo(scroll->viewport(), last->rect().bottomRight())));
+    } else {
+        QCOMPARE(window.width(), SwitchStatusWindow::MaximumWidth);
+        QTRY_VERIFY(scroll->horizontalScrollBar()->isVisible());
+        scroll->horizontalScrollBar()->setValue(scroll->horizontalScrollBar()->maximum());
+        QVERIFY(scroll->viewport()->rect().contains(last->mapTo(scroll->viewport(), last->rect().bottomRight())));
+    }
 }
 
 void DeviceWindowsTest::hwReportSavesCsv()

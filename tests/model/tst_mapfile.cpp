@@ -369,10 +369,16 @@ private Q_SLOTS:
     void missingFileChangesNothing()
     {
         QVERIFY(tables->appendElement(device(77, u"PictOld"_s)));
-        for (const QString &path : {folder->filePath(u"none.kavix"_s), folder->filePath(u"Data"_s)}) {
+        QVERIFY(writeFile(folder->filePath(u"plain.txt"_s), "text"));
+        const QList<std::pair<QString, QString>> cases = {
+            {folder->filePath(u"none.kavix"_s), u"soubor nebo složka neexistuje"_s},
+            {folder->filePath(u"Data"_s), u"na tomto místě je složka"_s},
+            {folder->filePath(u"plain.txt/map.kavix"_s), u"část cesty není složka"_s},
+        };
+        for (const auto &[path, reason] : cases) {
             const MapLoadResult loaded = loadMapFile(*tables, path);
             QCOMPARE(loaded.status, MapLoadResult::FileMissing);
-            QCOMPARE(loaded.message, u"Soubor nelze otevřít."_s);
+            QCOMPARE(loaded.message, u"Mapu ze souboru „%1“ nelze otevřít: %2."_s.arg(path, reason));
             QCOMPARE(tables->elementCount(), 1);
         }
     }

@@ -230,7 +230,9 @@ private Q_SLOTS:
         {
             MainWindow window(folder.path(), &prompts);
             QVERIFY(window.startUp(missing));
-            QCOMPARE(prompts.messages, QStringList{QStringLiteral("Soubor nelze otevřít.")});
+            QCOMPARE(prompts.messages,
+                     QStringList{QStringLiteral("Mapu ze souboru „%1“ nelze otevřít: soubor nebo složka neexistuje.")
+                                     .arg(QDir::toNativeSeparators(missing))});
             QCOMPARE(window.document()->currentFileName(), missing);
             QCOMPARE(window.elementCount(), 0);
             // "Uložit" then creates the file under that name.
@@ -253,7 +255,7 @@ private Q_SLOTS:
         const QString path = folder.filePath(QStringLiteral("noextension"));
         prompts.saveNames = {path};
         window.fileCommands()->saveAs();
-        QVERIFY(QFile::exists(path)); // no extension is added
+        QVERIFY(QFile::exists(path)); // the name the dialog gave is used as it is
         QCOMPARE(window.windowTitle(), QStringLiteral("Velmora2 - noextension"));
         QVERIFY(!window.document()->isModified());
 
@@ -264,7 +266,9 @@ private Q_SLOTS:
 
         prompts.openNames = {folder.filePath(QStringLiteral("absent.kavix")), path};
         window.fileCommands()->openMap();
-        QCOMPARE(prompts.messages.last(), QStringLiteral("Soubor nelze otevřít."));
+        QCOMPARE(prompts.messages.last(),
+                 QStringLiteral("Mapu ze souboru „%1“ nelze otevřít: soubor nebo složka neexistuje.")
+                     .arg(QDir::toNativeSeparators(folder.filePath(QStringLiteral("absent.kavix")))));
         QCOMPARE(window.windowTitle(), QStringLiteral("Velmora2 - nová mapa"));
         window.fileCommands()->openMap();
         QCOMPARE(window.elementCount(), 1);

@@ -259,20 +259,26 @@ private Q_SLOTS:
                  qPrintable(message));
     }
 
-    // A file that cannot be taken whole leaves the open map exactly as it was.
+    // A file that cannot be taken whole, or is not there, leaves the open map exactly as it was; the message names
+    // the file and the reason.
     void openingABadFileChangesNothing_data()
     {
-        QTest::addColumn<QByteArray>("content"); // empty: a file that fails while it is read
+        QTest::addColumn<QByteArray>("content"); // "mem": a file that fails while it is read; "none": no file
+        QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("reason");
         QTest::newRow("bad third line")
             << Header + "1; PictA; 0; 0; 10; a; ; 0; 0\r\n2; PictB; 0; 0; 10; core 1; ; 0; 0\r\n3; PictC; 0; 0; 10\r\n"
-            << u"na řádku 3 ve sloupci 8 (Nadpis) chybí celé číslo."_s;
-        QTest::newRow("read error") << QByteArray() << u"chyba při čtení nebo zápisu na disk."_s;
+            << u"bad.kavix"_s << u"na řádku 3 ve sloupci 8 (Nadpis) chybí celé číslo."_s;
+        QTest::newRow("read error") << QByteArray("mem") << u"bad.kavix"_s << u"chyba při čtení nebo zápisu na disk."_s;
+        QTest::newRow("missing") << QByteArray("none") << u"gone.kavix"_s << u"soubor nebo složka neexistuje."_s;
+        QTest::newRow("under a file") << QByteArray("none") << u"good.kavix/map.kavix"_s
+                                      << u"část cesty není složka."_s;
     }
 
     void openingABadFileChangesNothing()
     {
         QFETCH(QByteArray, content);
+        QFETCH(QString, name);
         QFETCH(QString, reason);
         Fixture f;
         f.openSavedMap(u"good.kavix"_s);
@@ -281,8 +287,11 @@ private Q_SLOTS:
         const Snapshot before(f.window);
         QCOMPARE(before.undoEntries, 1);
 
-        const QString bad = f.path(u"bad.kavix"_s);
-        QVERIFY(content.isEmpty() ? QFile::link(u"/proc/self/mem"_s, bad) : writeFile(bad, content));
+        const QString bad = f.path(name);
+        if (content == "mem")
+            QVERIFY(QFile::link(u"/proc/self/mem"_s, bad));
+        else if (content != "none")
+            QVERIFY(writeFile(bad, content));
         f.prompts.saveAnswers = {SaveChoice::Discard};
         f.prompts.openNames = {bad};
         f.window.fileCommands()->openMap();
