@@ -31,7 +31,7 @@ int main(int argc, char *argv[])
         else if (steps < 34)
             view.zoomIn();
         else if (steps < 40)
-            view.wheelZoom(true);
+            view.wheelZoom(true, view.rect().center());
         else
             app.quit();
         view.repaint();
