@@ -91,6 +91,11 @@ void DeviceWalk::onAnswer(Slot *slot, const RemoteAnswer &answer)
     if (!m_running || !slot->busy)
         return;
     slot->answers.append(answer);
+    // A device that refused us refuses the next command too: its remaining commands are not sent.
+    if (answer.refusal != RemoteRefusal::None) {
+        while (slot->answers.size() < m_commands.size())
+            slot->answers.append(answer);
+    }
     if (slot->answers.size() < m_commands.size()) {
         // The runner reports from inside its own finishing code; the next command starts once that is done.
         QTimer::singleShot(0, this, [this, slot, walk = m_generation] {

@@ -46,7 +46,8 @@ public:
 
 Q_SIGNALS:
     void deviceStarted(int key, const QString &address);
-    // answers: one per command, in command order.
+    // answers: one per command, in command order. After a refusal (login, host key, connection) the remaining
+    // commands are not sent and repeat that refused answer.
     void deviceFinished(int key, const QList<velmora::RemoteAnswer> &answers);
     void finished(bool stopped);
 

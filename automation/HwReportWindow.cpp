@@ -124,7 +124,8 @@ void HwReportWindow::startReport()
 void HwReportWindow::deviceAnswered(int id, const QList<RemoteAnswer> &answers)
 {
     const RemoteAnswer answer = answers.value(0);
-    m_answers.insert(id, answer.lines);
+    // An answer that plink refused holds no device lines: the switch gets its placeholder row.
+    m_answers.insert(id, answer.refusal == RemoteRefusal::None ? answer.lines : QStringList());
     const auto element =
         std::find_if(m_elements.cbegin(), m_elements.cend(), [id](const Element &e) { return e.id == id; });
     const QString notice = remoteAnswerNotice(answer, element != m_elements.cend() ? element->ip : QString());

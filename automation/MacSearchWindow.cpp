@@ -185,8 +185,20 @@ void MacSearchWindow::deviceAnswered(int index, const QList<RemoteAnswer> &answe
         if (!notice.isEmpty() && !m_notices.contains(notice))
             m_notices.append(notice);
     }
+    // Without the whole port list the trunks are unknown, and the addresses learned over them would pass for
+    // devices on access ports: such a switch adds no rows.
+    const RemoteAnswer portStatus = answers.value(0);
+    const RemoteAnswer macTable = answers.value(1);
+    const bool portsKnown = portStatus.complete && portStatus.refusal == RemoteRefusal::None &&
+                            !portStatus.clientMissing && !portStatus.addressRejected;
+    QList<MacRow> rows;
+    if (portsKnown && macTable.refusal == RemoteRefusal::None)
+        rows = macRowsFromAnswers(sw, portStatus.lines, macTable.lines, m_hubMode);
+    else if (!portsKnown && portStatus.refusal == RemoteRefusal::None && !portStatus.clientMissing &&
+             !portStatus.addressRejected)
+        m_notices.append(
+            tr("Adresy MAC ze zařízení %1 nejsou zobrazeny, protože seznam jeho portů není úplný.").arg(sw.ip));
     m_notice->setText(joinNotices(m_notices));
-    const QList<MacRow> rows = macRowsFromAnswers(sw, answers.value(0).lines, answers.value(1).lines, m_hubMode);
     m_rowsByIndex.insert(index, rows);
     // Rows appear as their switch answers; the final sort orders them.
     const int first = m_table->rowCount();

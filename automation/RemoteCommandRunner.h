@@ -1,8 +1,12 @@
 #pragma once
 
+#include "automation/RemoteLines.h"
+
 #include <QObject>
 #include <QString>
 #include <QStringList>
+
+class QProcess;
 
 namespace velmora {
 
@@ -16,6 +20,11 @@ struct RemoteAnswer
     bool hostKeyChanged = false;  // the client refused the device because its host key differs from the cached one
     bool clientMissing = false;   // neither ext/plink nor plink on PATH could be started
     bool addressRejected = false; // the address is neither an IP address nor a host name; nothing was started
+    RemoteRefusal refusal = RemoteRefusal::None; // why plink gave up on the device; its lines are then empty
+    QString clientError;     // plink's last fatal error text, for refusals it has no words of its own for
+    QStringList clientLines; // what plink itself printed (its standard error), never part of the answer
+    bool tooLarge = false;   // the answer passed the size limit and the device was cut off there
+    QString hostKeyCache;    // with a changed host key: the cache file that holds the old key
 };
 
 // Budgets and places the runner needs; the budgets come from settings.ini.
@@ -23,8 +32,11 @@ struct RunnerConfig
 {
     QString programDir; // holds fingerprint.sh and ext/
     int fingerprintBudgetMs = 3000;
-    int clientBudgetMs = 3000;
-    int port = 22; // devices listen on 22; other ports only for test servers
+    int clientBudgetMs = 3000;                // how long the device may stay silent before it counts as not answering
+    int clientCeilingMs = 30000;              // the most one command may take, however steadily the device sends
+    int clientGraceMs = 2500;                 // after a budget ends, the time plink gets to say why it is ending
+    qint64 maxAnswerBytes = 16 * 1024 * 1024; // beyond this the device is cut off
+    int port = 22;                            // devices listen on 22; other ports only for test servers
 };
 
 // The budgets of settings.ini for the program folder.
@@ -32,6 +44,14 @@ RunnerConfig runnerConfigFromSettings(const Settings &settings, const QString &p
 
 // The SSH client: "ext/plink" in the program folder, else plink on PATH; empty when there is neither.
 QString plinkProgram(const QString &programDir);
+
+// plink's host-key cache file, found the way plink finds it: $PUTTYSSHHOSTKEYS; else in $PUTTYDIR; else in the
+// XDG folder, $HOME/.putty, the account's ~/.putty or /.putty, the first of them that exists; else $HOME/.putty.
+QString plinkHostKeyCache();
+
+// Removes password folders of this user that runs which ended without cleaning up left behind in dir: those of
+// a process that no longer runs, and unnamed old ones. Another running instance's folder is never touched.
+void removeStalePasswordFolders(const QString &dir);
 
 // plink's arguments: "-l" user "-pwfile" file "-batch" ["-P" port] address command, each value one argument.
 // The password itself never appears here, only the file that holds it.
@@ -59,7 +79,11 @@ Q_SIGNALS:
 
 private:
     struct Run;
+    void startFingerprint(int budgetMs);
     void startClient();
+    void takeOutput(QProcess *process);
+    void beginGrace(bool ceiling);
+    void clientEnded(QProcess *process);
     void finishRun();
 
     RunnerConfig m_config;

@@ -21,6 +21,50 @@ QStringList splitRemoteLines(const QByteArray &answer)
     return lines;
 }
 
+namespace {
+
+bool anyContains(const QStringList &lines, std::initializer_list<const char *> words)
+{
+    for (const QString &line : lines) {
+        for (const char *word : words) {
+            if (line.contains(QLatin1String(word), Qt::CaseInsensitive))
+                return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+RemoteRefusal plinkRefusal(const QStringList &clientLines, QString *message)
+{
+    const QLatin1String fatal("FATAL ERROR: ");
+    QString last;
+    for (const QString &line : clientLines) {
+        const qsizetype at = line.indexOf(fatal);
+        if (at >= 0)
+            last = line.mid(at + fatal.size()).trimmed();
+    }
+    if (message)
+        *message = last;
+    // plink 0.7x and 0.8x; the host key warnings come first, as they also hold words of the later ones.
+    if (showsChangedHostKey(clientLines))
+        return RemoteRefusal::HostKeyChanged;
+    if (anyContains(clientLines, {"host key is not cached", "Cannot confirm a host key"}))
+        return RemoteRefusal::HostKeyUnknown;
+    if (anyContains(clientLines, {"password was not accepted", "Access denied", "Authentication failed"}))
+        return RemoteRefusal::PasswordRefused;
+    if (anyContains(clientLines, {"No supported authentication methods", "Cannot answer interactive prompts"}))
+        return RemoteRefusal::LoginRefused;
+    if (anyContains(clientLines, {"Connection refused"}))
+        return RemoteRefusal::ConnectionRefused;
+    if (anyContains(clientLines,
+                    {"No route to host", "Network is unreachable", "Host is unreachable", "timed out",
+                     "Host does not exist", "Name or service not known", "name resolution", "No address associated"}))
+        return RemoteRefusal::Unreachable;
+    return last.isEmpty() ? RemoteRefusal::None : RemoteRefusal::ConnectionFailed;
+}
+
 bool showsChangedHostKey(const QStringList &lines)
 {
     // plink's own words (0.7x and 0.8x) when the cached key and the offered key differ.

@@ -160,10 +160,14 @@ void SwitchStatusWindow::readPorts()
 void SwitchStatusWindow::showAnswer(const RemoteAnswer &answer)
 {
     m_boxes->connectButton()->setEnabled(true);
-    m_notice->setText(remoteAnswerNotice(answer, m_runAddress));
+    QString notice = remoteAnswerNotice(answer, m_runAddress);
     removeTiles();
-    m_answer = answer.lines;
+    // An answer that plink refused holds no device lines to parse.
+    m_answer = answer.refusal == RemoteRefusal::None ? answer.lines : QStringList();
     const QList<PortEntry> ports = parsePortStatus(m_answer);
+    if (notice.isEmpty() && (m_answer.size() <= 1 || ports.isEmpty()))
+        notice = tr("Zařízení %1 nevrátilo žádný port.").arg(m_runAddress);
+    m_notice->setText(notice);
     if (m_answer.size() > 1) {
         for (int i = 0; i < ports.size(); ++i) {
             auto *tile = new PortTile(i, ports.at(i), m_panel);

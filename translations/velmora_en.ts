@@ -312,10 +312,10 @@
     <message>
         <source>Klíč SSH zařízení %1 se změnil a neodpovídá klíči, který si PuTTY uložil. Může to znamenat, že se mezi vás a zařízení někdo vložil, proto se program nepřipojil.
 
-Ověřte u správce zařízení, že nový klíč je správný. Teprve potom odstraňte starý klíč: smažte řádek obsahující „:%1“ ze souboru ~/.putty/sshhostkeys (nebo se k zařízení jednou připojte programem PuTTY a změnu klíče potvrďte).</source>
+Ověřte u správce zařízení, že nový klíč je správný. Teprve potom odstraňte starý klíč: smažte řádek obsahující „:%1“ ze souboru %2 (nebo se k zařízení jednou připojte programem PuTTY a změnu klíče potvrďte).</source>
         <translation>The SSH key of the device %1 has changed and does not match the key that PuTTY stored. This may mean that someone has placed themselves between you and the device, so the program did not connect.
 
-Check with the device&apos;s administrator that the new key is correct. Only then remove the old key: delete the line containing “:%1” from the file ~/.putty/sshhostkeys (or connect to the device once with PuTTY and confirm the key change).</translation>
+Check with the device&apos;s administrator that the new key is correct. Only then remove the old key: delete the line containing “:%1” from the file %2 (or connect to the device once with PuTTY and confirm the key change).</translation>
     </message>
     <message>
         <source>Program plink nelze spustit: ve složce programu chybí „ext/plink“ a plink není ani v PATH.</source>
@@ -324,6 +324,38 @@ Check with the device&apos;s administrator that the new key is correct. Only the
     <message>
         <source>Zařízení %1 neodpovědělo celé v časovém limitu; jeho odpověď je neúplná.</source>
         <translation>The device %1 did not answer in full within the time limit; its answer is incomplete.</translation>
+    </message>
+    <message>
+        <source>Klíč SSH zařízení %1 není uložen a nepodařilo se ho uložit, proto se program nepřipojil.</source>
+        <translation>The SSH key of the device %1 is not stored and could not be stored, so the program did not connect.</translation>
+    </message>
+    <message>
+        <source>Zařízení %1 nepřijalo uživatelské jméno nebo heslo.</source>
+        <translation>The device %1 did not accept the user name or password.</translation>
+    </message>
+    <message>
+        <source>Zařízení %1 odmítlo přihlášení: nenabízí přihlášení heslem.</source>
+        <translation>The device %1 refused the login: it offers no login with a password.</translation>
+    </message>
+    <message>
+        <source>Zařízení %1 odmítlo spojení: na portu SSH nic nenaslouchá.</source>
+        <translation>The device %1 refused the connection: nothing listens on the SSH port.</translation>
+    </message>
+    <message>
+        <source>Zařízení %1 není dosažitelné.</source>
+        <translation>The device %1 cannot be reached.</translation>
+    </message>
+    <message>
+        <source>Spojení se zařízením %1 selhalo: %2</source>
+        <translation>The connection to the device %1 failed: %2</translation>
+    </message>
+    <message>
+        <source>Odpověď zařízení %1 přesáhla povolenou velikost, proto bylo spojení ukončeno; odpověď je neúplná.</source>
+        <translation>The answer of the device %1 exceeded the allowed size, so the connection was ended; the answer is incomplete.</translation>
+    </message>
+    <message>
+        <source>Zařízení %1 neodpovědělo v časovém limitu.</source>
+        <translation>The device %1 did not answer within the time limit.</translation>
     </message>
 </context>
 <context>
@@ -602,6 +634,10 @@ Allow unprivileged ping for your group, e.g. “sudo sysctl -w net.ipv4.ping_gro
     <message>
         <source>Dokončeno</source>
         <translation>Finished</translation>
+    </message>
+    <message>
+        <source>Adresy MAC ze zařízení %1 nejsou zobrazeny, protože seznam jeho portů není úplný.</source>
+        <translation>The MAC addresses of the device %1 are not shown because its list of ports is incomplete.</translation>
     </message>
 </context>
 <context>
@@ -1171,6 +1207,10 @@ Allow unprivileged ping for your group, e.g. “sudo sysctl -w net.ipv4.ping_gro
     <message>
         <source>Žádné info o portu.</source>
         <translation>No information about the port.</translation>
+    </message>
+    <message>
+        <source>Zařízení %1 nevrátilo žádný port.</source>
+        <translation>The device %1 returned no ports.</translation>
     </message>
 </context>
 <context>

@@ -9,11 +9,17 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
 #include <vector>
+
+#include <sys/stat.h>
+#include <sys/time.h>
+#include <unistd.h>
 
 using namespace velmora;
 using velmora::test::texts;
@@ -42,8 +48,12 @@ RemoteAnswer runCommand(RemoteCommandRunner &runner, const QString &address, con
                         const QString &password, const QString &command)
 {
     QSignalSpy finished(&runner, &RemoteCommandRunner::finished);
-    if (!runner.start(address, user, password, command) || !finished.wait(60000))
-        return RemoteAnswer{{QStringLiteral("runner did not finish")}, false};
+    if (!runner.start(address, user, password, command) || !finished.wait(60000)) {
+        RemoteAnswer none;
+        none.lines = QStringList{QStringLiteral("runner did not finish")};
+        none.complete = false;
+        return none;
+    }
     return finished.at(0).at(0).value<RemoteAnswer>();
 }
 
@@ -64,7 +74,14 @@ private Q_SLOTS:
     void missingClientGivesNoLines();
     void cancelAndBusy();
     void fingerprintOncePerKnownHost();
+    void fingerprintScriptStoresEachNewKeyOnce_data();
     void fingerprintScriptStoresEachNewKeyOnce();
+    void plinkRefusals_data();
+    void plinkRefusals();
+    void budgetsGraceAndCeiling_data();
+    void budgetsGraceAndCeiling();
+    void endlessAnswerCutAtSizeLimit();
+    void stalePasswordFoldersRemoved();
     // Against a real sshd; the order matters: the first command meets an unknown key, the last a changed one.
     void unknownHostKeyMadeKnown();
     void deviceAnswers_data();
@@ -208,7 +225,7 @@ void TestRemoteRunner::fingerprintOncePerKnownHost()
     QVERIFY(writeScript(QDir(ext).filePath(QStringLiteral("plink")),
                         "#!/bin/sh\n"
                         "if [ -e \"$(dirname \"$0\")/refuse\" ]; then\n"
-                        "  echo 'WARNING - POTENTIAL SECURITY BREACH!'; exit 1\n"
+                        "  echo 'WARNING - POTENTIAL SECURITY BREACH!' >&2; exit 1\n"
                         "fi\n"
                         "echo 'Switch#'\n"));
     RunnerConfig config;
@@ -233,30 +250,54 @@ void TestRemoteRunner::fingerprintOncePerKnownHost()
     QCOMPARE(fingerprintRuns(), 2); // a refused key makes the host unknown again
 }
 
+void TestRemoteRunner::fingerprintScriptStoresEachNewKeyOnce_data()
+{
+    // Where plink keeps its cache, as a path under the test's home folder; the first one via PUTTYDIR.
+    QTest::addColumn<QString>("cacheFolder");
+    QTest::newRow("PUTTYDIR") << "putty";
+    QTest::newRow("HOME/.putty") << ".putty";
+    QTest::newRow("HOME/.config/putty") << ".config/putty";
+}
+
 void TestRemoteRunner::fingerprintScriptStoresEachNewKeyOnce()
 {
-    // This plink stores a key the way PuTTY does: it reads the cache, writes it with the new line to one fixed
-    // temporary file and renames that over the cache. Run unguarded for several devices at once, such stores lose
-    // each other's keys. Every call is logged.
+    // This plink stores a key the way PuTTY does: it reads the cache of its folder (found in PuTTY's order), writes
+    // it with the new line to one fixed temporary file and renames that over the cache. Run unguarded for several
+    // devices at once, such stores lose each other's keys. Every call is logged.
+    QFETCH(QString, cacheFolder);
     test::ProgramFolder folder;
     const QString script = folder.filePath(QStringLiteral("fingerprint.sh"));
     QVERIFY(QFile::copy(QStringLiteral(VELMORA_PROGRAM_DIR "/fingerprint.sh"), script));
     QVERIFY(QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
-    QVERIFY(writeScript(folder.filePath(QStringLiteral("ext/plink")),
-                        "#!/bin/sh\n"
-                        "echo \"$*\" >> \"$PUTTYDIR/calls\"\n"
+    const QString calls = folder.filePath(QStringLiteral("ext/calls"));
+    QVERIFY(
+        writeScript(folder.filePath(QStringLiteral("ext/plink")),
+                    "#!/bin/sh\n"
+                    "echo \"$*\" >> '" +
+                        calls.toUtf8() +
+                        "'\n"
+                        "if [ -n \"$PUTTYDIR\" ]; then dir=$PUTTYDIR\n"
+                        "elif [ -d \"$HOME/.config/putty\" ]; then dir=$HOME/.config/putty\n"
+                        "else dir=$HOME/.putty; fi\n"
                         "host=$(eval echo \\${$(($# - 1))})\n"
-                        "case \"$1\" in -batch) echo 'The host key is not cached for this server'; exit 1 ;; esac\n"
+                        "case \"$1\" in -batch) echo 'The host key is not cached for this server' >&2; exit 1 ;; esac\n"
                         "read answer\n"
-                        "old=$(cat \"$PUTTYDIR/sshhostkeys\" 2>/dev/null)\n"
+                        "old=$(cat \"$dir/sshhostkeys\" 2>/dev/null)\n"
                         "sleep 0.3\n"
                         "{ [ -n \"$old\" ] && printf '%s\\n' \"$old\"; echo \"ssh-ed25519@22:$host 0x1,0x2\"; } "
-                        "> \"$PUTTYDIR/sshhostkeys.tmp\"\n"
-                        "mv \"$PUTTYDIR/sshhostkeys.tmp\" \"$PUTTYDIR/sshhostkeys\"\n"));
-    const QString cacheDir = folder.filePath(QStringLiteral("putty"));
+                        "> \"$dir/sshhostkeys.tmp\"\n"
+                        "mv \"$dir/sshhostkeys.tmp\" \"$dir/sshhostkeys\"\n"));
+    const QString home = folder.filePath(QStringLiteral("home"));
+    const QString cacheDir = QDir(home).filePath(cacheFolder);
     QVERIFY(QDir().mkpath(cacheDir));
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("PUTTYDIR"), cacheDir);
+    environment.insert(QStringLiteral("HOME"), home);
+    environment.remove(QStringLiteral("XDG_CONFIG_HOME"));
+    environment.remove(QStringLiteral("PUTTYSSHHOSTKEYS"));
+    if (cacheFolder == QLatin1String("putty"))
+        environment.insert(QStringLiteral("PUTTYDIR"), cacheDir);
+    else
+        environment.remove(QStringLiteral("PUTTYDIR"));
 
     const auto runAll = [&](const QStringList &addresses) {
         std::vector<std::unique_ptr<QProcess>> runs;
@@ -269,19 +310,19 @@ void TestRemoteRunner::fingerprintScriptStoresEachNewKeyOnce()
         for (auto &run : runs)
             QVERIFY(run->waitForFinished(60000));
     };
-    const QStringList devices{QStringLiteral("127.0.0.11"), QStringLiteral("127.0.0.12"),
-                              QStringLiteral("127.0.0.13"), QStringLiteral("127.0.0.14")};
+    const QStringList devices{QStringLiteral("127.0.0.11"), QStringLiteral("127.0.0.12"), QStringLiteral("127.0.0.13"),
+                              QStringLiteral("127.0.0.14")};
     runAll(devices);
     const QStringList cache = readLines(QDir(cacheDir).filePath(QStringLiteral("sshhostkeys")));
     QCOMPARE(cache.size(), devices.size());
     for (const QString &device : devices)
         QVERIFY2(cache.contains(QStringLiteral("ssh-ed25519@22:%1 0x1,0x2").arg(device)), qPrintable(device));
-    QStringList calls = readLines(QDir(cacheDir).filePath(QStringLiteral("calls")));
-    QCOMPARE(calls.size(), devices.size()); // one store each, no probing connection
+    // Per device one question in batch mode, then one store.
+    QCOMPARE(readLines(calls).size(), 2 * devices.size());
 
     // Known devices cost no connection at all.
     runAll(devices.mid(1, 2));
-    QCOMPARE(readLines(QDir(cacheDir).filePath(QStringLiteral("calls"))).size(), devices.size());
+    QCOMPARE(readLines(calls).size(), 2 * devices.size());
 }
 
 void TestRemoteRunner::refusedAddressStartsNothing_data()
@@ -359,6 +400,210 @@ void TestRemoteRunner::cancelAndBusy()
     QVERIFY(runner->start(QStringLiteral("sw1.example.net"), QStringLiteral("admin"), QStringLiteral("pw"),
                           QStringLiteral("sh inv")));
     runner.reset();
+}
+
+void TestRemoteRunner::plinkRefusals_data()
+{
+    // What plink prints on its standard error when it gives up, and the sentence the user gets for it.
+    QTest::addColumn<QByteArray>("said");
+    QTest::addColumn<int>("refusal");
+    QTest::addColumn<QString>("notice");
+    QTest::newRow("password") << QByteArray("Access denied\nFATAL ERROR: Configured password was not accepted\n")
+                              << int(RemoteRefusal::PasswordRefused)
+                              << u"Zařízení 10.0.0.1 nepřijalo uživatelské jméno nebo heslo."_qs;
+    QTest::newRow("no password login")
+        << QByteArray("FATAL ERROR: No supported authentication methods available (server sent: publickey)\n")
+        << int(RemoteRefusal::LoginRefused) << u"Zařízení 10.0.0.1 odmítlo přihlášení: nenabízí přihlášení heslem."_qs;
+    QTest::newRow("key not cached") << QByteArray("The host key is not cached for this server:\n"
+                                                  "  10.0.0.1 (port 22)\nConnection abandoned.\n"
+                                                  "FATAL ERROR: Cannot confirm a host key in batch mode\n")
+                                    << int(RemoteRefusal::HostKeyUnknown)
+                                    << u"Klíč SSH zařízení 10.0.0.1 není uložen a nepodařilo se ho uložit, proto se "
+                                       "program nepřipojil."_qs;
+    QTest::newRow("key changed") << QByteArray("WARNING - POTENTIAL SECURITY BREACH!\n"
+                                               "The host key does not match the one Plink has cached for\n"
+                                               "this server:\n  10.0.0.1 (port 22)\n"
+                                               "This means that either the server administrator has changed\n"
+                                               "the host key, or you have actually connected to another\n"
+                                               "computer pretending to be the server.\n"
+                                               "FATAL ERROR: Cannot confirm a host key in batch mode\n")
+                                 << int(RemoteRefusal::HostKeyChanged) << u"se změnil"_qs;
+    QTest::newRow("connection refused") << QByteArray("FATAL ERROR: Connection refused\n")
+                                        << int(RemoteRefusal::ConnectionRefused)
+                                        << u"Zařízení 10.0.0.1 odmítlo spojení: na portu SSH nic nenaslouchá."_qs;
+    QTest::newRow("no route") << QByteArray("FATAL ERROR: Network error: No route to host\n")
+                              << int(RemoteRefusal::Unreachable) << u"Zařízení 10.0.0.1 není dosažitelné."_qs;
+    QTest::newRow("other fatal error")
+        << QByteArray("FATAL ERROR: Remote side unexpectedly closed network connection\n")
+        << int(RemoteRefusal::ConnectionFailed)
+        << u"Spojení se zařízením 10.0.0.1 selhalo: Remote side unexpectedly closed network connection"_qs;
+}
+
+void TestRemoteRunner::plinkRefusals()
+{
+    // The stand-in plink prints its refusal and, to standard output, a line that a parser would take for a port:
+    // a refused answer is never handed on as device lines.
+    QFETCH(QByteArray, said);
+    QFETCH(int, refusal);
+    QFETCH(QString, notice);
+    test::ProgramFolder folder;
+    QVERIFY(writeScript(folder.filePath(QStringLiteral("said")), said));
+    QVERIFY(writeScript(folder.filePath(QStringLiteral("ext/plink")),
+                        "#!/bin/sh\ncat \"$(dirname \"$0\")/../said\" >&2\nexit 1\n"));
+    RunnerConfig config{folder.path()};
+    config.clientBudgetMs = 30000;
+    RemoteCommandRunner runner(config);
+    const RemoteAnswer answer = runCommand(runner, QStringLiteral("10.0.0.1"), QStringLiteral("admin"),
+                                           QStringLiteral("pw"), QStringLiteral("sh int status"));
+    QCOMPARE(int(answer.refusal), refusal);
+    QVERIFY(answer.lines.isEmpty());
+    QCOMPARE(answer.hostKeyChanged, answer.refusal == RemoteRefusal::HostKeyChanged);
+    QVERIFY2(remoteAnswerNotice(answer, QStringLiteral("10.0.0.1")).contains(notice),
+             qPrintable(remoteAnswerNotice(answer, QStringLiteral("10.0.0.1"))));
+
+    // A device that answered and then lost the connection is no refusal: its lines stay.
+    QVERIFY(writeScript(folder.filePath(QStringLiteral("ext/plink")),
+                        "#!/bin/sh\necho 'Gi1/0/1 connected'\n"
+                        "echo 'FATAL ERROR: Remote side unexpectedly closed network connection' >&2\nexit 1\n"));
+    const RemoteAnswer answered = runCommand(runner, QStringLiteral("10.0.0.1"), QStringLiteral("admin"),
+                                             QStringLiteral("pw"), QStringLiteral("sh int status"));
+    QCOMPARE(answered.refusal, RemoteRefusal::None);
+    QCOMPARE(answered.lines, QStringList{u"Gi1/0/1 connected"_qs});
+}
+
+void TestRemoteRunner::budgetsGraceAndCeiling_data()
+{
+    QTest::addColumn<QByteArray>("plink");
+    QTest::addColumn<int>("budget");
+    QTest::addColumn<int>("ceiling");
+    QTest::addColumn<int>("grace");
+    QTest::addColumn<bool>("complete");
+    QTest::addColumn<int>("refusal");
+    QTest::addColumn<int>("lines"); // how many lines at least
+    QTest::addColumn<QString>("notice");
+    QTest::newRow("refusal just after the budget")
+        << QByteArray("sleep 1.5\necho 'Access denied' >&2\n"
+                      "echo 'FATAL ERROR: Configured password was not accepted' >&2\nexit 1\n")
+        << 1000 << 30000 << 5000 << true << int(RemoteRefusal::PasswordRefused) << 0
+        << u"Zařízení 10.0.0.1 nepřijalo uživatelské jméno nebo heslo."_qs;
+    QTest::newRow("steady sender outlasts the budget")
+        << QByteArray("i=0\nwhile [ $i -lt 8 ]; do echo \"line $i\"; sleep 0.4; i=$((i + 1)); done\n") << 1000 << 60000
+        << 2500 << true << int(RemoteRefusal::None) << 8 << QString();
+    QTest::newRow("endless sender ends at the ceiling")
+        << QByteArray("while :; do echo tick; sleep 0.1; done\n") << 1000 << 2000 << 300 << false
+        << int(RemoteRefusal::None) << 1
+        << u"Zařízení 10.0.0.1 neodpovědělo celé v časovém limitu; jeho odpověď je neúplná."_qs;
+    QTest::newRow("silent client") << QByteArray("exec sleep 600\n") << 500 << 30000 << 300 << false
+                                   << int(RemoteRefusal::None) << 0
+                                   << u"Zařízení 10.0.0.1 neodpovědělo v časovém limitu."_qs;
+}
+
+void TestRemoteRunner::budgetsGraceAndCeiling()
+{
+    QFETCH(QByteArray, plink);
+    QFETCH(int, budget);
+    QFETCH(int, ceiling);
+    QFETCH(int, grace);
+    QFETCH(bool, complete);
+    QFETCH(int, refusal);
+    QFETCH(int, lines);
+    QFETCH(QString, notice);
+    test::ProgramFolder folder;
+    QVERIFY(writeScript(folder.filePath(QStringLiteral("ext/plink")), "#!/bin/sh\n" + plink));
+    RunnerConfig config{folder.path()};
+    config.clientBudgetMs = budget;
+    config.clientCeilingMs = ceiling;
+    config.clientGraceMs = grace;
+    RemoteCommandRunner runner(config);
+    const RemoteAnswer answer = runCommand(runner, QStringLiteral("10.0.0.1"), QStringLiteral("admin"),
+                                           QStringLiteral("pw"), QStringLiteral("sh mac address-table"));
+    QCOMPARE(answer.complete, complete);
+    QCOMPARE(int(answer.refusal), refusal);
+    QVERIFY2(answer.lines.size() >= lines, qPrintable(answer.lines.join(u'|')));
+    QCOMPARE(remoteAnswerNotice(answer, QStringLiteral("10.0.0.1")), notice);
+}
+
+void TestRemoteRunner::endlessAnswerCutAtSizeLimit()
+{
+    test::ProgramFolder folder;
+    QVERIFY(writeScript(folder.filePath(QStringLiteral("ext/plink")), "#!/bin/sh\nexec yes 'Gi1/0/1 connected'\n"));
+    RunnerConfig config{folder.path()};
+    config.clientBudgetMs = 30000;
+    config.maxAnswerBytes = 1 << 20;
+    RemoteCommandRunner runner(config);
+    const RemoteAnswer answer = runCommand(runner, QStringLiteral("10.0.0.1"), QStringLiteral("admin"),
+                                           QStringLiteral("pw"), QStringLiteral("sh int status"));
+    QVERIFY(answer.tooLarge);
+    QVERIFY(!answer.complete);
+    QVERIFY(!answer.lines.isEmpty());
+    QVERIFY(answer.lines.size() <= (1 << 20) / 18 + 1);
+    QCOMPARE(answer.lines.first(), u"Gi1/0/1 connected"_qs);
+    QCOMPARE(remoteAnswerNotice(answer, QStringLiteral("10.0.0.1")),
+             u"Odpověď zařízení 10.0.0.1 přesáhla povolenou velikost, proto bylo spojení ukončeno; odpověď je "
+             "neúplná."_qs);
+}
+
+void TestRemoteRunner::stalePasswordFoldersRemoved()
+{
+    // Without XDG_RUNTIME_DIR the password folders go to the temporary folder, where a run that died leaves its
+    // own behind. The first command of a run clears this user's left-overs, and nothing of a live process.
+    test::ProgramFolder folder;
+    QVERIFY(writeScript(folder.filePath(QStringLiteral("ext/plink")), "#!/bin/sh\necho 'Switch#'\n"));
+    QTemporaryDir temp;
+    QVERIFY(temp.isValid());
+    const QByteArray savedTmp = qgetenv("TMPDIR");
+    const QByteArray savedRuntime = qgetenv("XDG_RUNTIME_DIR");
+    const bool hadTmp = qEnvironmentVariableIsSet("TMPDIR");
+    const bool hadRuntime = qEnvironmentVariableIsSet("XDG_RUNTIME_DIR");
+    qputenv("TMPDIR", QFile::encodeName(temp.path()));
+    qunsetenv("XDG_RUNTIME_DIR");
+    const auto restore = qScopeGuard([&] {
+        hadTmp ? qputenv("TMPDIR", savedTmp) : qunsetenv("TMPDIR");
+        hadRuntime ? qputenv("XDG_RUNTIME_DIR", savedRuntime) : qunsetenv("XDG_RUNTIME_DIR");
+    });
+
+    QProcess ended;
+    ended.start(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("exit 0")});
+    QVERIFY(ended.waitForStarted());
+    const qint64 deadPid = ended.processId();
+    QVERIFY(ended.waitForFinished());
+    QProcess running;
+    running.start(QStringLiteral("sleep"), {QStringLiteral("600")});
+    QVERIFY(running.waitForStarted());
+    const auto stopRunning = qScopeGuard([&] {
+        running.kill();
+        running.waitForFinished();
+    });
+    const auto leave = [&](const QString &name, qint64 ageSeconds) {
+        const QString path = QDir(temp.path()).filePath(name);
+        QVERIFY(QDir().mkpath(path));
+        QVERIFY(writeScript(QDir(path).filePath(QStringLiteral("pw")), "secret\n"));
+        const struct timeval times[2] = {{time(nullptr) - ageSeconds, 0}, {time(nullptr) - ageSeconds, 0}};
+        QCOMPARE(::utimes(QFile::encodeName(path).constData(), times), 0);
+    };
+    const QString dead = u"velmora-plink-%1-aaaaaa"_qs.arg(deadPid);
+    const QString live = u"velmora-plink-%1-bbbbbb"_qs.arg(running.processId());
+    leave(dead, 0);
+    leave(live, 3600);
+    leave(u"velmora-plink-cccccc"_qs, 3600); // from an older version, an hour old
+    leave(u"velmora-plink-dddddd"_qs, 0);    // from an older version, maybe still at work
+    const QString foreign = u"velmora-plink-%1-eeeeee"_qs.arg(deadPid);
+    leave(foreign, 3600);
+    const bool root = ::geteuid() == 0;
+    if (root)
+        QCOMPARE(::chown(QFile::encodeName(QDir(temp.path()).filePath(foreign)).constData(), 65534, 65534), 0);
+
+    RemoteCommandRunner runner(RunnerConfig{folder.path()});
+    const RemoteAnswer answer = runCommand(runner, QStringLiteral("10.0.0.1"), QStringLiteral("admin"),
+                                           QStringLiteral("pw"), QStringLiteral("sh inv"));
+    QCOMPARE(answer.lines, QStringList{u"Switch#"_qs});
+    QStringList left = QDir(temp.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    left.sort();
+    QStringList expected{live, u"velmora-plink-dddddd"_qs};
+    if (root)
+        expected << foreign; // another user's folder is none of ours
+    expected.sort();
+    QCOMPARE(left, expected);
 }
 
 void TestRemoteRunner::unknownHostKeyMadeKnown()

@@ -19,10 +19,12 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTableWidget>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <functional>
@@ -101,6 +103,10 @@ private Q_SLOTS:
     void macSearchStopKeepsRows();
     void cdpClientKilledMidAnswer();
     void cdpSilentServerTimesOut();
+    void switchStatusNamesEachFailure_data();
+    void switchStatusNamesEachFailure();
+    void macSearchWaitsForSteadyDevice();
+    void macSearchDropsSwitchWithCutPortList();
     void changedHostKeyIsReported(); // last: it gives the server a new key
 
 private:
@@ -413,10 +419,127 @@ void DeviceWindowsTest::cdpSilentServerTimesOut()
     QVERIFY(!held.isEmpty());
 
     QCOMPARE(m_prompts.messages, QStringList{u"Nic nenalezeno nebo se nedá na prvek připojit."_qs});
-    QCOMPARE(window.noticeLabel()->text(),
-             u"Zařízení 127.0.0.1 neodpovědělo celé v časovém limitu; jeho odpověď je neúplná."_qs);
+    QCOMPARE(window.noticeLabel()->text(), u"Zařízení 127.0.0.1 neodpovědělo v časovém limitu."_qs);
     QCOMPARE(window.proposalList()->count(), 0);
     QCOMPARE(m_tables->elementCount(), 1);
+}
+
+void DeviceWindowsTest::switchStatusNamesEachFailure_data()
+{
+    // Each failure gets its own sentence and no tiles, with the budgets a user has by default.
+    enum Server { Sshd, Closed, Silent };
+    QTest::addColumn<int>("server");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<bool>("fingerprint");
+    QTest::addColumn<QString>("notice");
+    QTest::newRow("wrong password") << int(Sshd) << u"spatne heslo"_qs << true
+                                    << u"Zařízení 127.0.0.1 nepřijalo uživatelské jméno nebo heslo."_qs;
+    QTest::newRow("connection refused") << int(Closed) << test::TestSshd::password() << true
+                                        << u"Zařízení 127.0.0.1 odmítlo spojení: na portu SSH nic nenaslouchá."_qs;
+    QTest::newRow("device says nothing") << int(Silent) << test::TestSshd::password() << true
+                                         << u"Zařízení 127.0.0.1 neodpovědělo v časovém limitu."_qs;
+    QTest::newRow("key not stored") << int(Sshd) << test::TestSshd::password() << false
+                                    << u"Klíč SSH zařízení 127.0.0.1 není uložen a nepodařilo se ho uložit, proto "
+                                       "se program nepřipojil."_qs;
+}
+
+void DeviceWindowsTest::switchStatusNamesEachFailure()
+{
+    QFETCH(int, server);
+    QFETCH(QString, password);
+    QFETCH(bool, fingerprint);
+    QFETCH(QString, notice);
+    QVERIFY(m_sshd.setAnswerFile(u"sh int status"_qs, u"interfaces-status/c3750-mixed-statuses.txt"_qs));
+    RunnerConfig c = config();
+    c.fingerprintBudgetMs = 3000;
+    c.clientBudgetMs = 3000;
+    QTcpServer listener;
+    QList<QTcpSocket *> held; // a silent device takes the connection and never says a word
+    if (server != 0) {
+        QVERIFY(listener.listen(QHostAddress::LocalHost));
+        c.port = listener.serverPort();
+        connect(&listener, &QTcpServer::newConnection, &listener, [&] {
+            while (QTcpSocket *socket = listener.nextPendingConnection())
+                held << socket;
+        });
+        if (server == 1)
+            listener.close();
+    }
+    // Without fingerprint.sh, and with a cache of its own, the key of the server is not known to plink.
+    test::ProgramFolder bare;
+    QTemporaryDir cache;
+    const QByteArray puttyDir = qgetenv("PUTTYDIR");
+    if (!fingerprint) {
+        c.programDir = bare.path();
+        qputenv("PUTTYDIR", QFile::encodeName(cache.path()));
+    }
+    const auto restore = qScopeGuard([&] { qputenv("PUTTYDIR", puttyDir); });
+
+    SwitchStatusWindow window(&m_prompts, noChosenCredentials());
+    window.setRunnerConfig(c);
+    window.setTarget(u"127.0.0.1"_qs, QString());
+    window.show();
+    window.credentialBoxes()->userBox()->setText(test::TestSshd::user());
+    window.credentialBoxes()->passwordBox()->setText(password);
+    QSignalSpy shown(&window, &SwitchStatusWindow::portsShown);
+    QTest::mouseClick(window.credentialBoxes()->connectButton(), Qt::LeftButton);
+    QVERIFY(shown.wait(AnswerWait));
+    QVERIFY(window.tiles().isEmpty());
+    QCOMPARE(window.noticeLabel()->text(), notice);
+    QVERIFY(m_prompts.messages.isEmpty());
+}
+
+// A busy switch sends its MAC table a line at a time, each within the budget but all together well past it: the
+// search waits for the whole table.
+void DeviceWindowsTest::macSearchWaitsForSteadyDevice()
+{
+    m_sshd.setAnswer(u"sh int status"_qs, "Gi0/1 connected trunk\r\n");
+    QByteArray table;
+    for (int i = 1; i <= 6; ++i)
+        table += "  10    0011.2233.440" + QByteArray::number(i) + "    DYNAMIC     Gi0/" + QByteArray::number(i + 1) +
+                 "\r\n";
+    m_sshd.setTrickledAnswer(u"sh mac address-table"_qs, table, 700);
+    QVERIFY(m_tables->appendElement(device(1, u"Pict1"_qs, KindSwitch, u"sw1"_qs, u"127.0.0.1"_qs)));
+    MacSearchWindow window(m_tables.get(), noChosenCredentials());
+    RunnerConfig c = config();
+    c.clientBudgetMs = 1500;
+    window.setRunnerConfig(c);
+    window.setMode(true, false, u"127.0.0.1"_qs, u"sw1"_qs);
+    window.show();
+    logIn(window.credentialBoxes());
+    QSignalSpy ended(&window, &MacSearchWindow::searchEnded);
+    QTest::mouseClick(window.credentialBoxes()->connectButton(), Qt::LeftButton);
+    QVERIFY(ended.wait(AnswerWait));
+    QCOMPARE(window.findChild<QLabel *>(u"noticeLabel"_qs)->text(), QString());
+    QCOMPARE(window.table()->rowCount(), 6);
+    QCOMPARE(tableRows(window.table()).last(), u"sw1|127.0.0.1|10|Gi0/7|0011.2233.4406"_qs);
+    window.reject();
+}
+
+// The port list stops before the trunk Po1 and the device then stays silent: the addresses learned over Po1 must
+// not pass for devices on access ports, so the switch adds no rows and the window says why.
+void DeviceWindowsTest::macSearchDropsSwitchWithCutPortList()
+{
+    m_sshd.setAnswer(u"sh int status"_qs, "Po1 connected trunk a-full a-1000\r\n", 20000,
+                     "Port Name Status Vlan Duplex Speed Type\r\nGi0/5 connected 10 a-full a-100\r\n");
+    m_sshd.setAnswer(u"sh mac address-table"_qs, "  10    0011.2233.4455    DYNAMIC     Gi0/5\r\n"
+                                                 "  10    00aa.bbcc.ddee    DYNAMIC     Po1\r\n");
+    QVERIFY(m_tables->appendElement(device(1, u"Pict1"_qs, KindSwitch, u"sw1"_qs, u"127.0.0.1"_qs)));
+    MacSearchWindow window(m_tables.get(), noChosenCredentials());
+    RunnerConfig c = config();
+    c.clientBudgetMs = 1500;
+    window.setRunnerConfig(c);
+    window.setMode(true, false, u"127.0.0.1"_qs, u"sw1"_qs);
+    window.show();
+    logIn(window.credentialBoxes());
+    QSignalSpy ended(&window, &MacSearchWindow::searchEnded);
+    QTest::mouseClick(window.credentialBoxes()->connectButton(), Qt::LeftButton);
+    QVERIFY(ended.wait(AnswerWait));
+    QCOMPARE(window.table()->rowCount(), 0);
+    QCOMPARE(window.findChild<QLabel *>(u"noticeLabel"_qs)->text(),
+             u"Zařízení 127.0.0.1 neodpovědělo celé v časovém limitu; jeho odpověď je neúplná.\n"
+             "Adresy MAC ze zařízení 127.0.0.1 nejsou zobrazeny, protože seznam jeho portů není úplný."_qs);
+    window.reject();
 }
 
 void DeviceWindowsTest::changedHostKeyIsReported()

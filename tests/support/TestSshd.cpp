@@ -123,11 +123,20 @@ bool TestSshd::start(QString *whyNot)
                               answers.toUtf8() +
                               "'\n"
                               "name=$(printf '%s' \"$SSH_ORIGINAL_COMMAND\" | tr -c 'A-Za-z0-9' '_')\n"
+                              "echo run >> \"$dir/../runs\"\n"
+                              "if [ -f \"$dir/$name.trickle\" ]; then\n"
+                              "  while IFS= read -r line; do printf '%s\\n' \"$line\"; "
+                              "sleep \"$(cat \"$dir/$name.trickle\")\"; done < \"$dir/$name\"; exit 0\n"
+                              "fi\n"
                               "[ -f \"$dir/$name.before\" ] && cat \"$dir/$name.before\"\n"
                               "[ -f \"$dir/$name.delay\" ] && sleep \"$(cat \"$dir/$name.delay\")\"\n"
                               "if [ -f \"$dir/$name\" ]; then cat \"$dir/$name\"; else\n"
                               "  printf '%% Invalid input detected at '\\''^'\\'' marker.\\r\\n'; fi\n";
-    if (!writeFile(dir.filePath(QStringLiteral("device.sh")), device, Runnable) || !makeHostKey(whyNot)) {
+    // The forced command notes each run here; it runs as the test user.
+    const bool runsLog =
+        writeFile(dir.filePath(QStringLiteral("runs")), QByteArray(), Readable) &&
+        QFile::setPermissions(dir.filePath(QStringLiteral("runs")), Readable | QFile::WriteGroup | QFile::WriteOther);
+    if (!runsLog || !writeFile(dir.filePath(QStringLiteral("device.sh")), device, Runnable) || !makeHostKey(whyNot)) {
         if (whyNot->isEmpty())
             *whyNot = QStringLiteral("cannot write the forced command");
         return false;
@@ -281,10 +290,18 @@ void TestSshd::setAnswer(const QString &command, const QByteArray &answer, int d
     writeFile(base, answer, Readable);
     QFile::remove(base + QStringLiteral(".delay"));
     QFile::remove(base + QStringLiteral(".before"));
+    QFile::remove(base + QStringLiteral(".trickle"));
     if (delayMs > 0) {
         writeFile(base + QStringLiteral(".delay"), QByteArray::number(delayMs / 1000.0, 'f', 3), Readable);
         writeFile(base + QStringLiteral(".before"), before, Readable);
     }
+}
+
+void TestSshd::setTrickledAnswer(const QString &command, const QByteArray &answer, int pauseMs)
+{
+    setAnswer(command, answer);
+    const QString base = QDir(m_dir->path()).filePath(QStringLiteral("answers/") + answerName(command));
+    writeFile(base + QStringLiteral(".trickle"), QByteArray::number(pauseMs / 1000.0, 'f', 3), Readable);
 }
 
 bool TestSshd::setAnswerFile(const QString &command, const QString &fixture, bool crlf)
@@ -312,6 +329,47 @@ QString TestSshd::cachedHostKey() const
             return QString::fromUtf8(line);
     }
     return {};
+}
+
+QString TestSshd::currentHostKeyLine() const
+{
+    QTemporaryDir scratch;
+    if (!scratch.isValid() || m_port == 0)
+        return {};
+    QProcess plink;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("PUTTYDIR"), scratch.path());
+    environment.remove(QStringLiteral("PUTTYSSHHOSTKEYS"));
+    plink.setProcessEnvironment(environment);
+    plink.setProcessChannelMode(QProcess::MergedChannels);
+    // "y" stores the key; with no password at hand plink then ends at the login.
+    plink.start(QStringLiteral("plink"), {QStringLiteral("-noagent"), QStringLiteral("-P"), QString::number(m_port),
+                                          QStringLiteral("-l"), user(), address(), QStringLiteral("exit")});
+    if (!plink.waitForStarted(10000))
+        return {};
+    plink.write("y\n");
+    plink.closeWriteChannel();
+    if (!plink.waitForFinished(30000)) {
+        plink.kill();
+        plink.waitForFinished(5000);
+    }
+    QFile file(QDir(scratch.path()).filePath(QStringLiteral("sshhostkeys")));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray entry = '@' + QByteArray::number(m_port) + ':' + address().toUtf8() + ' ';
+    for (const QByteArray &line : file.readAll().split('\n')) {
+        if (line.contains(entry))
+            return QString::fromUtf8(line);
+    }
+    return {};
+}
+
+int TestSshd::commandsRun() const
+{
+    QFile file(QDir(m_dir->path()).filePath(QStringLiteral("runs")));
+    if (!file.open(QIODevice::ReadOnly))
+        return 0;
+    return int(file.readAll().count('\n'));
 }
 
 void TestSshd::removeRealCacheEntries() const

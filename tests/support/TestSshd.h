@@ -38,6 +38,8 @@ public:
 
     // The answer to one command text. With a delay, `before` is printed first and the answer after the delay.
     void setAnswer(const QString &command, const QByteArray &answer, int delayMs = 0, const QByteArray &before = {});
+    // An answer sent one line at a time with a pause after each: a slow device that keeps sending.
+    void setTrickledAnswer(const QString &command, const QByteArray &answer, int pauseMs);
     // A recorded answer from tests/data/ios (e.g. "inventory/c3850-stack-of-5.txt"), with CR LF line ends as
     // devices send them unless crlf is false.
     bool setAnswerFile(const QString &command, const QString &fixture, bool crlf = true);
@@ -45,6 +47,10 @@ public:
     // plink's host-key cache while the server runs, and this server's line in it (empty when none).
     QString hostKeyCachePath() const;
     QString cachedHostKey() const;
+    // The line plink would store for this server's present key, fetched into a cache of its own (empty on failure).
+    QString currentHostKeyLine() const;
+    // How many commands the server has run since it started: a refused login runs none.
+    int commandsRun() const;
 
 private:
     bool prepareUser(QString *whyNot);
