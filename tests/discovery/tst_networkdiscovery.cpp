@@ -93,6 +93,7 @@ private Q_SLOTS:
     void mixedPlatforms();
     void scopeAndIdentity();
     void refusedAndSilentDevices();
+    void stopKeepsWhatWasFound();
 
 private:
     RunnerConfig config(int budgetMs = 30000) const;
@@ -348,6 +349,41 @@ void NetworkDiscoveryTest::refusedAndSilentDevices()
                               }));
     QCOMPARE(deviceNamed(r, u"open"_qs)->account, u"lab"_qs);
     QCOMPARE(foundLinks(r).size(), 2);
+}
+
+// Stopped while the second device is being asked: the first device's answer and the neighbours it named stay,
+// and nothing is left waiting or being asked.
+void NetworkDiscoveryTest::stopKeepsWhatWasFound()
+{
+    if (!m_running)
+        QSKIP(qPrintable(m_whyNot));
+    const lab::LabTopology t = topology("device s1 ios 127.0.5.1\n"
+                                        "device s2 ios 127.0.5.2\n"
+                                        "device s3 ios 127.0.5.3\n"
+                                        "link s1 GigabitEthernet1/0/1 s2 GigabitEthernet1/0/1\n"
+                                        "link s2 GigabitEthernet1/0/2 s3 GigabitEthernet1/0/1\n");
+    m_lab.serveLab(t, 1000);
+    NetworkDiscovery discovery(config());
+    QSignalSpy finished(&discovery, &NetworkDiscovery::finished);
+    QVERIFY(discovery.start(options({QStringLiteral("127.0.5.1")})));
+    const auto stateOf = [&](const QString &name) {
+        const DiscoveredDevice *d = deviceNamed(discovery.result(), name);
+        return d ? d->state : DeviceState::Waiting;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(stateOf(u"s1"_qs) == DeviceState::Answered && stateOf(u"s2"_qs) == DeviceState::Asking,
+                             WalkWait);
+    discovery.stop();
+    QCOMPARE(finished.size(), 1);
+    QCOMPARE(finished.first().first().toBool(), true);
+    QVERIFY(!discovery.isRunning());
+    const DiscoveryResult &r = discovery.result();
+    QCOMPARE(deviceNamed(r, u"s1"_qs)->state, DeviceState::Answered);
+    QCOMPARE(deviceNamed(r, u"s2"_qs)->detail, u"zastaveno"_qs);
+    QCOMPARE(foundLinks(r), QStringList{u"s1 Gi1/0/1 - s2 Gi1/0/1 copper one-sided"_qs});
+    for (const DiscoveredDevice &d : r.devices())
+        QVERIFY(d.state != DeviceState::Asking && d.state != DeviceState::Waiting);
+    QTest::qWait(200); // a stopped walk reports nothing more
+    QCOMPARE(finished.size(), 1);
 }
 
 QTEST_GUILESS_MAIN(NetworkDiscoveryTest)
