@@ -21,6 +21,9 @@ inline constexpr QLatin1String UndoDeleteLink("smazat propoj");
 // A move (drag or arrow keys) and an edit of the element's properties, so Ctrl+Z takes back what was done last.
 inline constexpr QLatin1String UndoMoveElement("posunout prvek");
 inline constexpr QLatin1String UndoEditElement("upravit prvek");
+// Devices and links a network walk added in one go: parameter 1 the new element IDs, parameter 2 the pairs
+// "a:b" of elements already on the map that got new links; links: what linked those pairs before.
+inline constexpr QLatin1String UndoMapNetwork("zmapovat síť");
 
 struct UndoEntry
 {
@@ -70,6 +73,9 @@ public:
     // The element as it was before a move, or before an edit of its kind, texts, caption position or url.
     void recordElementMoved(const Element &before);
     void recordElementEdited(const Element &before);
+
+    void recordNetworkMapped(const QList<int> &newElements, const QList<std::pair<int, int>> &linkedPairs,
+                             const QList<Link> &linksBefore);
 
     // Takes back the newest entry; does nothing when the journal is empty.
     UndoOutcome undoNewest(MapTables &tables);

@@ -1,4 +1,5 @@
 #include "automation/discovery/BundleHints.h"
+#include "automation/discovery/DiscoveryLayout.h"
 #include "automation/discovery/DiscoveryResult.h"
 #include "automation/discovery/DiscoveryScope.h"
 #include "automation/discovery/NeighbourCommands.h"
@@ -19,6 +20,7 @@ private Q_SLOTS:
     void linkKinds();
     void reportsBecomeLinks();
     void commandRefusals();
+    void layoutKeepsApart();
 };
 
 void DiscoveryRulesTest::scope()
@@ -145,6 +147,41 @@ void DiscoveryRulesTest::commandRefusals()
     QVERIFY(readNeighbourAnswer({u"show lldp neighbors detail"_qs, NeighbourProtocol::Lldp, Platform::Eos}, {}).understood);
     QVERIFY(!readNeighbourAnswer({u"show lldp neighbors detail"_qs, NeighbourProtocol::Lldp, Platform::Unknown}, {})
                  .understood);
+}
+
+// A tree of 120 new devices with cross links beside a map that has elements already: no two new boxes
+// (picture and captions) overlap, none covers an old element, and every device lies below the one it was
+// reached through.
+void DiscoveryRulesTest::layoutKeepsApart()
+{
+    LayoutInput in;
+    QHash<int, int> parent;
+    for (int i = 1; i <= 120; ++i) {
+        in.nodes.append(i);
+        const int up = i == 1 ? 0 : 1 + (i * 7919) % (i - 1);
+        in.rank.insert(i, i == 1 ? 0 : in.rank.value(up) + 1);
+        if (up) {
+            parent.insert(i, up);
+            in.edges.append({up, i});
+            in.edges.append({i, up}); // the other end's report
+        }
+        if (i % 10 == 0)
+            in.edges.append({i, i / 2}); // a loop
+    }
+    in.taken = {QRect(0, 0, 70, 70), QRect(300, 500, 70, 70), QRect(-200, 100, 70, 70)};
+    const QHash<int, QPoint> at = layoutNewElements(in);
+    QCOMPARE(at.size(), 120);
+    const auto box = [](const QPoint &p) {
+        return QRect(p.x() - (LayoutBoxWidth - 70) / 2, p.y(), LayoutBoxWidth, LayoutBoxHeight);
+    };
+    for (int a = 1; a <= 120; ++a) {
+        for (const QRect &old : std::as_const(in.taken))
+            QVERIFY2(!QRect(at.value(a), QSize(70, 70)).adjusted(0, 0, 0, 30).intersects(old), qPrintable(QString::number(a)));
+        for (int b = a + 1; b <= 120; ++b)
+            QVERIFY2(!box(at.value(a)).intersects(box(at.value(b))), qPrintable(QStringLiteral("%1 %2").arg(a).arg(b)));
+        if (parent.contains(a))
+            QVERIFY(at.value(a).y() > at.value(parent.value(a)).y());
+    }
 }
 
 QTEST_GUILESS_MAIN(DiscoveryRulesTest)
