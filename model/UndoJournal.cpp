@@ -219,7 +219,7 @@ void UndoJournal::recordNetworkMapped(const QList<int> &newElements, const QList
                                       const QList<Link> &linksBefore)
 {
     UndoEntry entry;
-    entry.kind = UndoMapNetwork;
+    entry.kind = UndoMapNetwork.toString();
     QStringList ids;
     for (int id : newElements)
         ids.append(QString::number(id));

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QStringView>
 
 #include <array>
 
@@ -23,7 +24,7 @@ inline constexpr QLatin1String UndoMoveElement("posunout prvek");
 inline constexpr QLatin1String UndoEditElement("upravit prvek");
 // Devices and links a network walk added in one go: parameter 1 the new element IDs, parameter 2 the pairs
 // "a:b" of elements already on the map that got new links; links: what linked those pairs before.
-inline constexpr QLatin1String UndoMapNetwork("zmapovat síť");
+inline constexpr QStringView UndoMapNetwork(u"zmapovat síť"); // not Latin-1: a UTF-16 literal
 
 struct UndoEntry
 {

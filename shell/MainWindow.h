@@ -129,6 +129,7 @@ private:
     void setupNetworkTools();
     void setupVault();
     void setupDevices(); // MainWindowDevices.cpp
+    void setupDiscovery(); // MainWindowDiscovery.cpp
     void setupHelp();
     void setupLanguageMenu();
     void rememberMenuTexts();

@@ -5,6 +5,7 @@
 #include "model/MapRecords.h"
 
 #include <QRegularExpression>
+#include <QSet>
 
 namespace velmora::discovery {
 
@@ -144,8 +145,21 @@ void DiscoveryResult::apply(const Report &r)
     m_links.append(link);
 }
 
+int DiscoveryResult::reportedNeighbours(int device) const
+{
+    device = resolve(device);
+    QSet<int> others;
+    for (const Report &r : m_reports) {
+        if (resolve(r.from) == device && resolve(r.to) != device)
+            others.insert(resolve(r.to));
+    }
+    return int(others.size());
+}
+
 void DiscoveryResult::finish()
 {
+    for (int i = 0; i < m_devices.size(); ++i)
+        m_devices[i].neighboursFound = reportedNeighbours(i);
     const auto shortName = [this](const QString &name, int device) {
         const DiscoveredDevice &d = m_devices.at(device);
         Platform p = d.platform;

@@ -38,7 +38,7 @@ struct DiscoveredDevice
     DeviceState state = DeviceState::Waiting;
     QString detail;          // why it is not answered, in words for the list
     int hops = 0;            // links from the nearest seed
-    int neighboursFound = 0; // neighbour entries its answers held
+    int neighboursFound = 0; // distinct devices its answers named as neighbours
     int mergedInto = -1;     // another entry turned out to be this same device; this one is no longer shown
 };
 
@@ -83,6 +83,9 @@ public:
     // compared in any form (Gi1/0/1 = GigabitEthernet1/0/1). The other end's report of the same connection
     // confirms the link; a second report from the same end changes nothing.
     void report(int from, const QString &localInterface, int to, const QString &remotePort, const QString &bundle);
+
+    // How many distinct devices this device has reported as its neighbours.
+    int reportedNeighbours(int device) const;
 
     // Puts every link's interface names into the short form of its devices' platforms and sets its kind. Call
     // when the walk has ended (platforms of devices asked late are known only then).

@@ -359,7 +359,6 @@ void NetworkDiscovery::takeNeighbours(Session *s, const NeighbourRecords &record
 {
     const int from = s->device;
     const int hops = m_result.devices().at(from).hops + 1;
-    m_result.device(from).neighboursFound += int(records.size());
     for (const NeighbourRecord &r : records) {
         QString name = r.systemName;
         QStringList addresses = r.ipv4 + r.ipv6;
@@ -393,6 +392,7 @@ void NetworkDiscovery::takeNeighbours(Session *s, const NeighbourRecords &record
         }
         m_result.report(from, r.localInterface, to, r.remotePort, bundles.value(r.localInterface));
     }
+    m_result.device(from).neighboursFound = m_result.reportedNeighbours(from);
     pump();
 }
 

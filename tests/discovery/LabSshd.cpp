@@ -102,10 +102,11 @@ bool LabSshd::start(QString *whyNot)
     m_savedPuttyDir = qgetenv("PUTTYDIR");
     qputenv("PUTTYDIR", QFile::encodeName(puttyDir()));
 
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    m_port = probe.serverPort();
-    probe.close();
+    if (m_port == 0) {
+        QTcpServer probe;
+        probe.listen(QHostAddress::LocalHost, 0);
+        m_port = probe.serverPort();
+    }
     QByteArray config = "Port " + QByteArray::number(m_port) + "\nListenAddress 0.0.0.0\nHostKey " + key.toUtf8() +
                         "\nPidFile none\nUsePAM no\nPasswordAuthentication yes\nKbdInteractiveAuthentication no\n"
                         "PubkeyAuthentication no\nPermitRootLogin no\nAllowUsers " +

@@ -26,6 +26,8 @@ public:
 
     // Addresses whose logins all fail, and whose device never answers; set before start().
     void setRefusingLogins(const QStringList &addresses) { m_refusing = addresses; }
+    // The port to listen on; 0 (the default) takes a free one. In a namespace of its own the SSH port 22 is free.
+    void setPort(int port) { m_port = port; }
     bool start(QString *whyNot);
     void stop();
     int port() const { return m_port; }
