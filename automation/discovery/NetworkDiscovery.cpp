@@ -28,25 +28,25 @@ QString stateText(DeviceState state)
 {
     switch (state) {
     case DeviceState::Waiting:
-        return tx("čeká");
+        return tx(QT_TRANSLATE_NOOP("NetworkDiscovery", "čeká"));
     case DeviceState::Asking:
-        return tx("dotazuje se");
+        return tx(QT_TRANSLATE_NOOP("NetworkDiscovery", "dotazuje se"));
     case DeviceState::Answered:
-        return tx("odpověděl");
+        return tx(QT_TRANSLATE_NOOP("NetworkDiscovery", "odpověděl"));
     case DeviceState::LoginRefused:
-        return tx("přihlášení odmítnuto");
+        return tx(QT_TRANSLATE_NOOP("NetworkDiscovery", "přihlášení odmítnuto"));
     case DeviceState::NoAnswer:
-        return tx("neodpověděl včas");
+        return tx(QT_TRANSLATE_NOOP("NetworkDiscovery", "neodpověděl včas"));
     case DeviceState::HostKeyChanged:
-        return tx("změněný klíč SSH");
+        return tx(QT_TRANSLATE_NOOP("NetworkDiscovery", "změněný klíč SSH"));
     case DeviceState::UnknownPlatform:
-        return tx("neznámá platforma");
+        return tx(QT_TRANSLATE_NOOP("NetworkDiscovery", "neznámá platforma"));
     case DeviceState::OutOfScope:
-        return tx("mimo rozsah");
+        return tx(QT_TRANSLATE_NOOP("NetworkDiscovery", "mimo rozsah"));
     case DeviceState::Excluded:
-        return tx("vyloučen");
+        return tx(QT_TRANSLATE_NOOP("NetworkDiscovery", "vyloučen"));
     case DeviceState::NotAsked:
-        return tx("jen viděn");
+        return tx(QT_TRANSLATE_NOOP("NetworkDiscovery", "jen viděn"));
     }
     return {};
 }
@@ -137,19 +137,19 @@ void NetworkDiscovery::consider(int index, const QString &reason)
     DiscoveredDevice &d = m_result.device(index);
     if (m_scope.excludes(d.hostname)) {
         d.state = DeviceState::Excluded;
-        d.detail = tx("jméno odpovídá vzoru pro vyloučení");
+        d.detail = tx(QT_TRANSLATE_NOOP("NetworkDiscovery", "jméno odpovídá vzoru pro vyloučení"));
     } else if (d.address.isEmpty()) {
         d.state = DeviceState::NotAsked;
-        d.detail = reason.isEmpty() ? tx("bez adresy IPv4 pro správu") : reason;
+        d.detail = reason.isEmpty() ? tx(QT_TRANSLATE_NOOP("NetworkDiscovery", "bez adresy IPv4 pro správu")) : reason;
     } else if (!m_scope.allows(d.address)) {
         d.state = DeviceState::OutOfScope;
-        d.detail = tx("adresa mimo zadané rozsahy");
+        d.detail = tx(QT_TRANSLATE_NOOP("NetworkDiscovery", "adresa mimo zadané rozsahy"));
     } else if (d.hops > m_options.maxHops) {
         d.state = DeviceState::NotAsked;
-        d.detail = tx("za hranicí počtu skoků");
+        d.detail = tx(QT_TRANSLATE_NOOP("NetworkDiscovery", "za hranicí počtu skoků"));
     } else if (m_contacted + m_queue.size() >= m_options.maxDevices) {
         d.state = DeviceState::NotAsked;
-        d.detail = tx("dosažen nejvyšší počet zařízení");
+        d.detail = tx(QT_TRANSLATE_NOOP("NetworkDiscovery", "dosažen nejvyšší počet zařízení"));
     } else {
         d.state = DeviceState::Waiting;
         m_queue.append(index);
@@ -198,7 +198,7 @@ void NetworkDiscovery::send(Session *s, const QString &command)
     const DiscoveredDevice &d = m_result.devices().at(s->device);
     // The scope is checked once more right where the connection is made.
     if (!m_scope.allows(d.address)) {
-        settle(s, DeviceState::OutOfScope, tx("adresa mimo zadané rozsahy"));
+        settle(s, DeviceState::OutOfScope, tx(QT_TRANSLATE_NOOP("NetworkDiscovery", "adresa mimo zadané rozsahy")));
         return;
     }
     s->command = command;
@@ -215,8 +215,8 @@ void NetworkDiscovery::onAnswer(Session *s, const RemoteAnswer &answer)
 {
     if (answer.hostKeyChanged || answer.refusal == RemoteRefusal::HostKeyChanged) {
         settle(s, DeviceState::HostKeyChanged, answer.hostKeyCache.isEmpty()
-                                                   ? tx("klíč SSH se liší od uloženého")
-                                                   : tx("klíč SSH se liší od uloženého v %1").arg(answer.hostKeyCache));
+                                                   ? tx(QT_TRANSLATE_NOOP("NetworkDiscovery", "klíč SSH se liší od uloženého"))
+                                                   : tx(QT_TRANSLATE_NOOP("NetworkDiscovery", "klíč SSH se liší od uloženého v %1")).arg(answer.hostKeyCache));
         return;
     }
     if (isLoginRefusal(answer.refusal)) {
@@ -226,22 +226,22 @@ void NetworkDiscovery::onAnswer(Session *s, const RemoteAnswer &answer)
             send(s, s->command);
             return;
         }
-        settle(s, DeviceState::LoginRefused, tx("žádné z přihlašovacích údajů neplatí"));
+        settle(s, DeviceState::LoginRefused, tx(QT_TRANSLATE_NOOP("NetworkDiscovery", "žádné z přihlašovacích údajů neplatí")));
         return;
     }
     if (answer.refusal != RemoteRefusal::None || answer.clientMissing || answer.addressRejected) {
         QString why = answer.clientError;
         if (answer.clientMissing)
-            why = tx("program plink nelze spustit");
+            why = tx(QT_TRANSLATE_NOOP("NetworkDiscovery", "program plink nelze spustit"));
         else if (answer.refusal == RemoteRefusal::ConnectionRefused)
-            why = tx("na adrese neběží SSH");
+            why = tx(QT_TRANSLATE_NOOP("NetworkDiscovery", "na adrese neběží SSH"));
         else if (answer.refusal == RemoteRefusal::Unreachable)
-            why = tx("adresa je nedosažitelná");
+            why = tx(QT_TRANSLATE_NOOP("NetworkDiscovery", "adresa je nedosažitelná"));
         settle(s, DeviceState::NoAnswer, why);
         return;
     }
     if (answer.lines.isEmpty() && !answer.complete) {
-        settle(s, DeviceState::NoAnswer, tx("zařízení neodpovědělo v časovém limitu"));
+        settle(s, DeviceState::NoAnswer, tx(QT_TRANSLATE_NOOP("NetworkDiscovery", "zařízení neodpovědělo v časovém limitu")));
         return;
     }
     if (s->step == Step::Neighbours)
@@ -332,9 +332,9 @@ void NetworkDiscovery::nextNeighbourCommand(Session *s)
         if (d.platform != Platform::Unknown)
             settle(s, DeviceState::Answered, QString());
         else if (!s->anyAccepted)
-            settle(s, DeviceState::UnknownPlatform, tx("odmítá všechny příkazy"));
+            settle(s, DeviceState::UnknownPlatform, tx(QT_TRANSLATE_NOOP("NetworkDiscovery", "odmítá všechny příkazy")));
         else
-            settle(s, DeviceState::UnknownPlatform, tx("sousedé přečteni obecnými příkazy"));
+            settle(s, DeviceState::UnknownPlatform, tx(QT_TRANSLATE_NOOP("NetworkDiscovery", "sousedé přečteni obecnými příkazy")));
         return;
     }
     s->query = s->queries.takeFirst();
@@ -376,7 +376,7 @@ void NetworkDiscovery::takeNeighbours(Session *s, const NeighbourRecords &record
             d.capabilities = r.capabilities;
             d.hops = hops;
             to = m_result.add(d);
-            consider(to, r.ipv4.isEmpty() && !r.ipv6.isEmpty() ? tx("jen adresa IPv6") : QString());
+            consider(to, r.ipv4.isEmpty() && !r.ipv6.isEmpty() ? tx(QT_TRANSLATE_NOOP("NetworkDiscovery", "jen adresa IPv6")) : QString());
         } else {
             m_result.learn(to, name, addresses);
             DiscoveredDevice &d = m_result.device(to);
@@ -430,7 +430,7 @@ void NetworkDiscovery::end(bool stopped)
             DiscoveredDevice &d = m_result.device(s->device);
             if (d.state == DeviceState::Asking) {
                 d.state = DeviceState::NoAnswer;
-                d.detail = tx("zastaveno");
+                d.detail = tx(QT_TRANSLATE_NOOP("NetworkDiscovery", "zastaveno"));
             }
         }
         delete s;
@@ -439,7 +439,7 @@ void NetworkDiscovery::end(bool stopped)
     for (int index : std::as_const(m_queue)) {
         DiscoveredDevice &d = m_result.device(index);
         d.state = DeviceState::NotAsked;
-        d.detail = tx("zastaveno");
+        d.detail = tx(QT_TRANSLATE_NOOP("NetworkDiscovery", "zastaveno"));
     }
     m_queue.clear();
     for (DiscoveryCredential &c : m_options.credentials) {
