@@ -1584,16 +1584,36 @@ Allow unprivileged ping for your group, e.g. “sudo sysctl -w net.ipv4.ping_gro
         <translation>(reported by one end only)</translation>
     </message>
     <message>
-        <source>Do mapy přidáno zařízení: %1, propojů: %2.</source>
-        <translation>Added to the map: %1 devices, %2 links.</translation>
-    </message>
-    <message>
         <source>CSV soubory (*.csv)</source>
         <translation>CSV files (*.csv)</translation>
     </message>
     <message>
         <source>Soubor %1 nelze uložit: %2</source>
         <translation>The file %1 cannot be saved: %2</translation>
+    </message>
+    <message>
+        <source>Porovnat se sítí</source>
+        <translation>Compare with the network</translation>
+    </message>
+    <message>
+        <source>Na mapě není žádné zařízení s adresou IPv4.</source>
+        <translation>There is no device with an IPv4 address on the map.</translation>
+    </message>
+    <message>
+        <source>propoj už síť nehlásí</source>
+        <translation>link the network no longer reports</translation>
+    </message>
+    <message>
+        <source>změněné názvy rozhraní</source>
+        <translation>changed interface names</translation>
+    </message>
+    <message>
+        <source>(na mapě %1 – %2)</source>
+        <translation>(on the map %1 – %2)</translation>
+    </message>
+    <message>
+        <source>Do mapy přidáno zařízení: %1, propojů: %2; odebráno propojů: %3, přejmenováno: %4.</source>
+        <translation>Added to the map: %1 devices, %2 links; links removed: %3, renamed: %4.</translation>
     </message>
 </context>
 </TS>

@@ -61,7 +61,7 @@ DiscoveryWindow::DiscoveryWindow(MapTables *tables, UndoJournal *journal, UserPr
       m_limitsLabel(new QLabel(this)), m_hops(new QSpinBox(this)), m_maxDevices(new QSpinBox(this)),
       m_sessionsBox(new QSpinBox(this)), m_scopeLabel(new QLabel(this)), m_scope(new QPlainTextEdit(this)),
       m_excludeLabel(new QLabel(this)), m_exclude(new QPlainTextEdit(this)), m_protocols(new QComboBox(this)),
-      m_start(button("startWalk", this)), m_stop(button("stopWalk", this)), m_progress(new QProgressBar(this)),
+      m_start(button("startWalk", this)), m_stop(button("stopWalk", this)), m_compare(button("compareWithNetwork", this)), m_progress(new QProgressBar(this)),
       m_counters(new QLabel(this)), m_notice(new QLabel(this)), m_devices(new QTableWidget(0, 6, this)),
       m_results(new QTableWidget(0, 2, this)), m_addToMap(button("addToMap", this)), m_saveLog(button("saveLog", this)),
       m_hopsLabel(new QLabel(this)), m_maxLabel(new QLabel(this)), m_sessionsLabel(new QLabel(this)),
@@ -131,6 +131,7 @@ DiscoveryWindow::DiscoveryWindow(MapTables *tables, UndoJournal *journal, UserPr
     auto *runRow = new QHBoxLayout;
     runRow->addWidget(m_start);
     runRow->addWidget(m_stop);
+    runRow->addWidget(m_compare);
     settings->addLayout(runRow);
 
     auto *work = new QVBoxLayout;
@@ -155,7 +156,8 @@ DiscoveryWindow::DiscoveryWindow(MapTables *tables, UndoJournal *journal, UserPr
     connect(m_addSelected, &QPushButton::clicked, this, &DiscoveryWindow::addSelected);
     connect(m_up, &QPushButton::clicked, this, [this] { moveCredential(-1); });
     connect(m_down, &QPushButton::clicked, this, [this] { moveCredential(1); });
-    connect(m_start, &QPushButton::clicked, this, &DiscoveryWindow::startWalk);
+    connect(m_start, &QPushButton::clicked, this, [this] { startWalk(false); });
+    connect(m_compare, &QPushButton::clicked, this, [this] { startWalk(true); });
     connect(m_stop, &QPushButton::clicked, this, [this] {
         if (m_discovery)
             m_discovery->stop();
@@ -189,6 +191,7 @@ void DiscoveryWindow::retranslateUi()
     m_excludeLabel->setText(tr("Vyloučit jména (vzory, např. *-phone*, SEP*)"));
     m_start->setText(tr("Zmapovat"));
     m_stop->setText(tr("Zastavit"));
+    m_compare->setText(tr("Porovnat se sítí"));
     m_devicesLabel->setText(tr("Zařízení"));
     m_resultsLabel->setText(tr("Výsledek"));
     m_addToMap->setText(tr("Přidat do mapy"));
@@ -273,12 +276,26 @@ void DiscoveryWindow::setNotice(const QString &text)
     m_notice->setText(text);
 }
 
-void DiscoveryWindow::startWalk()
+void DiscoveryWindow::startWalk(bool compare)
 {
     if (m_discovery && m_discovery->isRunning())
         return;
     DiscoveryOptions o;
-    for (const QString &seed : nonEmptyLines(m_seeds)) {
+    // Comparing asks every device of the map that has an address, and no further: what its neighbours are
+    // shows what the map lacks or holds no longer.
+    QStringList seedLines = nonEmptyLines(m_seeds);
+    if (compare) {
+        seedLines.clear();
+        for (const Element &e : m_tables ? m_tables->elements() : QList<Element>()) {
+            if (!e.isText() && parseIpv4(e.ip) && !seedLines.contains(e.ip))
+                seedLines.append(e.ip);
+        }
+        if (seedLines.isEmpty()) {
+            setNotice(tr("Na mapě není žádné zařízení s adresou IPv4."));
+            return;
+        }
+    }
+    for (const QString &seed : std::as_const(seedLines)) {
         if (!parseIpv4(seed)) {
             setNotice(tr("Výchozí adresa %1 není adresa IPv4.").arg(seed));
             return;
@@ -309,8 +326,8 @@ void DiscoveryWindow::startWalk()
         return;
     }
     o.excludePatterns = nonEmptyLines(m_exclude);
-    o.maxHops = m_hops->value();
-    o.maxDevices = m_maxDevices->value();
+    o.maxHops = compare ? 0 : m_hops->value();
+    o.maxDevices = compare ? qMax(m_maxDevices->value(), int(o.seeds.size())) : m_maxDevices->value();
     o.sessions = m_sessionsBox->value();
     o.cdp = m_protocols->currentIndex() != 2;
     o.lldp = m_protocols->currentIndex() != 1;
@@ -327,7 +344,9 @@ void DiscoveryWindow::startWalk()
     m_saveLog->setEnabled(false);
     if (!m_discovery->start(o))
         return;
+    m_comparing = compare;
     m_start->setEnabled(false);
+    m_compare->setEnabled(false);
     m_stop->setEnabled(true);
     showCounters();
 }
@@ -378,6 +397,7 @@ void DiscoveryWindow::showCounters()
 void DiscoveryWindow::walkEnded(bool stopped)
 {
     m_start->setEnabled(true);
+    m_compare->setEnabled(true);
     m_stop->setEnabled(false);
     for (int i = 0; i < m_discovery->result().devices().size(); ++i)
         showDevice(i);
@@ -392,7 +412,7 @@ void DiscoveryWindow::fillResultTable()
 {
     const DiscoveryResult &r = m_discovery->result();
     m_match = matchWithMap(r, m_tables ? m_tables->elements() : QList<Element>(),
-                           m_tables ? m_tables->links() : QList<Link>());
+                           m_tables ? m_tables->links() : QList<Link>(), m_comparing);
     m_results->setRowCount(int(m_match.rows.size()));
     const auto name = [&r](int device) {
         const DiscoveredDevice &d = r.devices().at(r.resolve(device));
@@ -409,18 +429,32 @@ void DiscoveryWindow::fillResultTable()
             text = QStringLiteral("%1 %2 %3").arg(name(row.device), d.address, platformTitle(d.platform)).simplified();
             if (!wasContacted(d.state) || d.state != DeviceState::Answered)
                 text += u' ' + unverifiedMark();
+        } else if (row.kind == ResultRow::LinkGone) {
+            const auto elementName = [this](int id) {
+                const std::optional<Element> e = m_tables->elementById(id);
+                return e ? QString(e->hostname).replace(u'¬', u' ') : QString();
+            };
+            what = tr("propoj už síť nehlásí");
+            text = QStringLiteral("%1 %2 – %3 %4")
+                       .arg(elementName(row.mapLink.id), row.mapLink.intloc, elementName(row.mapLink.idCile),
+                            row.mapLink.intrem);
         } else {
             const DiscoveredLink &l = r.links().at(row.link);
-            what = row.kind == ResultRow::NewLink ? tr("nový propoj") : tr("propoj už na mapě");
+            what = row.kind == ResultRow::NewLink         ? tr("nový propoj")
+                   : row.kind == ResultRow::LinkOnMap     ? tr("propoj už na mapě")
+                                                          : tr("změněné názvy rozhraní");
             text = QStringLiteral("%1 %2 – %3 %4").arg(name(l.a), l.aInterface, name(l.b), l.bInterface);
+            if (row.kind == ResultRow::InterfacesChanged)
+                text += u' ' + tr("(na mapě %1 – %2)").arg(row.mapLink.intloc, row.mapLink.intrem);
             if (!l.confirmed)
                 text += u' ' + tr("(hlásí jen jeden konec)");
         }
         auto *check = new QTableWidgetItem(what);
-        const bool isNew = row.kind == ResultRow::NewDevice || row.kind == ResultRow::NewLink;
+        const bool isNew = row.kind != ResultRow::DeviceOnMap && row.kind != ResultRow::LinkOnMap;
         check->setFlags(isNew ? Qt::ItemIsEnabled | Qt::ItemIsUserCheckable : Qt::ItemIsEnabled);
+        // Taking a link off the map is never done unasked.
         if (isNew)
-            check->setCheckState(Qt::Checked);
+            check->setCheckState(row.kind == ResultRow::LinkGone ? Qt::Unchecked : Qt::Checked);
         anyNew |= isNew;
         m_results->setItem(i, 0, check);
         m_results->setItem(i, 1, new QTableWidgetItem(text));
@@ -452,9 +486,13 @@ void DiscoveryWindow::addToMapClicked()
         layout.taken.append(QRect(e.x, e.y, 70, 100));
     const QHash<int, QPoint> positions = layoutNewElements(layout);
     const MapAddition added = addToMap(*m_tables, *m_journal, r, m_match, ticked, positions);
-    if (added.elementsAdded + added.linksAdded == 0)
+    if (added.elementsAdded + added.linksAdded + added.linksRemoved + added.linksRenamed == 0)
         return;
-    setNotice(tr("Do mapy přidáno zařízení: %1, propojů: %2.").arg(added.elementsAdded).arg(added.linksAdded));
+    setNotice(tr("Do mapy přidáno zařízení: %1, propojů: %2; odebráno propojů: %3, přejmenováno: %4.")
+                  .arg(added.elementsAdded)
+                  .arg(added.linksAdded)
+                  .arg(added.linksRemoved)
+                  .arg(added.linksRenamed));
     Q_EMIT mapChanged();
     fillResultTable();
 }

@@ -62,7 +62,7 @@ private:
     void addSelected();
     void addChosenCredentials();
     void moveCredential(int step);
-    void startWalk();
+    void startWalk(bool compare);
     void showDevice(int index);
     void showCounters();
     void walkEnded(bool stopped);
@@ -80,6 +80,7 @@ private:
     int m_sessions = 16;
     NetworkDiscovery *m_discovery = nullptr;
     MapMatch m_match;
+    bool m_comparing = false; // the walk runs over the map's own devices
 
     QLabel *m_seedsLabel;
     QPlainTextEdit *m_seeds;
@@ -101,6 +102,7 @@ private:
     QComboBox *m_protocols;
     QPushButton *m_start;
     QPushButton *m_stop;
+    QPushButton *m_compare;
     QProgressBar *m_progress;
     QLabel *m_counters;
     QLabel *m_notice;

@@ -45,7 +45,8 @@ QString unverifiedMark()
     return QCoreApplication::translate("NetworkDiscovery", "(neověřeno)");
 }
 
-MapMatch matchWithMap(const DiscoveryResult &result, const QList<Element> &elements, const QList<Link> &links)
+MapMatch matchWithMap(const DiscoveryResult &result, const QList<Element> &elements, const QList<Link> &links,
+                      bool compare)
 {
     MapMatch match;
     QHash<QString, int> byName;
@@ -71,7 +72,7 @@ MapMatch matchWithMap(const DiscoveryResult &result, const QList<Element> &eleme
         if (id == 0 && !d.address.isEmpty())
             id = byAddress.value(d.address);
         match.elementOf[i] = id;
-        match.rows.append({id ? ResultRow::DeviceOnMap : ResultRow::NewDevice, i, -1, id});
+        match.rows.append({id ? ResultRow::DeviceOnMap : ResultRow::NewDevice, i, -1, id, {}});
     }
     QList<bool> used(links.size(), false);
     for (int k = 0; k < result.links().size(); ++k) {
@@ -94,7 +95,35 @@ MapMatch matchWithMap(const DiscoveryResult &result, const QList<Element> &eleme
                 }
             }
         }
-        match.rows.append({onMap ? ResultRow::LinkOnMap : ResultRow::NewLink, -1, k, 0});
+        match.rows.append({onMap ? ResultRow::LinkOnMap : ResultRow::NewLink, -1, k, 0, {}});
+    }
+    if (!compare)
+        return match;
+    QSet<int> asked; // elements whose device told its own neighbours
+    for (int i = 0; i < devices.size(); ++i) {
+        if (match.elementOf.at(i) && devices.at(i).mergedInto < 0 && devices.at(i).state == DeviceState::Answered)
+            asked.insert(match.elementOf.at(i));
+    }
+    for (int m = 0; m < links.size(); ++m) {
+        const Link &x = links.at(m);
+        if (used.at(m) || (!asked.contains(x.id) && !asked.contains(x.idCile)))
+            continue;
+        bool renamed = false;
+        for (ResultRow &row : match.rows) {
+            if (row.kind != ResultRow::NewLink)
+                continue;
+            const DiscoveredLink &l = result.links().at(row.link);
+            const int a = match.elementOf.value(result.resolve(l.a));
+            const int b = match.elementOf.value(result.resolve(l.b));
+            if ((a == x.id && b == x.idCile) || (a == x.idCile && b == x.id)) {
+                row.kind = ResultRow::InterfacesChanged;
+                row.mapLink = x;
+                renamed = true;
+                break;
+            }
+        }
+        if (!renamed)
+            match.rows.append({ResultRow::LinkGone, -1, -1, 0, x});
     }
     return match;
 }
@@ -157,27 +186,55 @@ MapAddition addToMap(MapTables &tables, UndoJournal &journal, const DiscoveryRes
         added.newElementIds.append(e.id);
         ++added.elementsAdded;
     }
+    // Links between elements that were on the map already are rewritten pair by pair, so that the journal can
+    // put each pair back as it was.
     QList<std::pair<int, int>> pairs;
     QList<Link> before;
+    QHash<std::pair<int, int>, QList<Link>> wanted;
+    const auto pairOf = [](int a, int b) { return std::pair<int, int>{qMin(a, b), qMax(a, b)}; };
+    const auto touchPair = [&](int a, int b) {
+        const std::pair<int, int> pair = pairOf(a, b);
+        if (pairs.contains(pair))
+            return;
+        pairs.append(pair);
+        QList<Link> current;
+        for (const Link &x : tables.linksTouching(a)) {
+            if ((x.id == a && x.idCile == b) || (x.id == b && x.idCile == a))
+                current.append(x);
+        }
+        before += current;
+        wanted.insert(pair, current);
+    };
+    const auto sameRecord = [](const Link &x, const Link &y) { return x.row == y.row && x.sameContent(y); };
     QList<Link> toAdd;
     for (int r = 0; r < match.rows.size(); ++r) {
         const ResultRow &row = match.rows.at(r);
-        if (row.kind != ResultRow::NewLink || !tickedRows.contains(r))
+        if (!tickedRows.contains(r))
+            continue;
+        if (row.kind == ResultRow::LinkGone) {
+            touchPair(row.mapLink.id, row.mapLink.idCile);
+            QList<Link> &list = wanted[pairOf(row.mapLink.id, row.mapLink.idCile)];
+            list.removeIf([&](const Link &x) { return sameRecord(x, row.mapLink); });
+            ++added.linksRemoved;
+            continue;
+        }
+        if (row.kind != ResultRow::NewLink && row.kind != ResultRow::InterfacesChanged)
             continue;
         const DiscoveredLink &l = result.links().at(row.link);
         const int a = elementOf.value(result.resolve(l.a));
         const int b = elementOf.value(result.resolve(l.b));
         if (!a || !b)
             continue;
-        if (!added.newElementIds.contains(a) && !added.newElementIds.contains(b)) {
-            const std::pair<int, int> pair{qMin(a, b), qMax(a, b)};
-            if (!pairs.contains(pair)) {
-                pairs.append(pair);
-                for (const Link &x : tables.linksTouching(a)) {
-                    if ((x.id == a && x.idCile == b) || (x.id == b && x.idCile == a))
-                        before.append(x);
-                }
+        if (row.kind == ResultRow::InterfacesChanged) {
+            touchPair(a, b);
+            for (Link &x : wanted[pairOf(a, b)]) {
+                if (!sameRecord(x, row.mapLink))
+                    continue;
+                x.intloc = x.id == a ? l.aInterface : l.bInterface;
+                x.intrem = x.id == a ? l.bInterface : l.aInterface;
+                ++added.linksRenamed;
             }
+            continue;
         }
         Link link;
         link.id = a;
@@ -185,10 +242,23 @@ MapAddition addToMap(MapTables &tables, UndoJournal &journal, const DiscoveryRes
         link.typ = l.kind;
         link.intloc = l.aInterface;
         link.intrem = l.bInterface;
-        toAdd.append(link);
+        if (!added.newElementIds.contains(a) && !added.newElementIds.contains(b)) {
+            touchPair(a, b);
+            wanted[pairOf(a, b)].append(link);
+            ++added.linksAdded;
+        } else {
+            toAdd.append(link);
+        }
     }
-    added.linksAdded = tables.appendLinks(toAdd);
-    if (added.elementsAdded || added.linksAdded)
+    for (const std::pair<int, int> &pair : std::as_const(pairs)) {
+        tables.deleteLinksBetween(pair.first, pair.second);
+        for (Link x : wanted.value(pair)) {
+            x.row = 0;
+            tables.appendLink(x);
+        }
+    }
+    added.linksAdded += tables.appendLinks(toAdd);
+    if (added.elementsAdded || added.linksAdded || added.linksRemoved || added.linksRenamed)
         journal.recordNetworkMapped(added.newElementIds, pairs, before);
     return added;
 }

@@ -42,7 +42,7 @@ const char *const Lab = "device sw1 ios 127.0.6.1\n"
 
 struct Fixture
 {
-    Fixture()
+    explicit Fixture(bool withMap = true)
     {
         QFile settings(folder.filePath(u"settings.ini"_qs));
         settings.open(QIODevice::WriteOnly);
@@ -54,12 +54,14 @@ struct Fixture
                               QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         window = std::make_unique<MainWindow>(folder.path(), &prompts);
         started = window->startUp(QString());
+        window->setSshCredentials(test::TestSshd::user(), test::TestSshd::password());
+        if (!withMap)
+            return;
         // sw3 is on the map already, under its name with a domain and another address.
         window->tables()->appendElement(
             test::device(1, u"PictSW3"_qs, KindSwitch, u"SW3.lab.local"_qs, u"127.0.9.3"_qs, 300, 200));
         window->tables()->appendElement(test::device(2, u"PictPC"_qs, KindPc, u"pc"_qs, u"127.0.6.50"_qs, 0, 0));
         window->mapView()->redrawMap();
-        window->setSshCredentials(test::TestSshd::user(), test::TestSshd::password());
     }
     ~Fixture() { window->close(); }
 
@@ -95,6 +97,7 @@ private Q_SLOTS:
     void cleanupTestCase();
     void walkAddToMapUndoAndLog();
     void closingStopsTheWalk();
+    void compareWithNetwork();
 
 private:
     test::LabSshd m_lab;
@@ -219,6 +222,83 @@ void DiscoveryWindowTest::closingStopsTheWalk()
     QVERIFY(w->discovery()->isRunning());
     w->close();
     QVERIFY(!w->discovery()->isRunning());
+}
+
+QString linkText(const MapTables &tables, const Link &l)
+{
+    return QStringLiteral("%1 %2 %3 %4").arg(tables.elementById(l.id)->hostname, l.intloc,
+                                             tables.elementById(l.idCile)->hostname, l.intrem);
+}
+
+// The map's own devices asked again: a link the network no longer reports, interface names that changed and a
+// neighbour the map lacks are offered; accepting them is one undo step.
+void DiscoveryWindowTest::compareWithNetwork()
+{
+    if (!m_running)
+        QSKIP(qPrintable(m_whyNot));
+    Fixture f(false);
+    MapTables &t = *f.window->tables();
+    QVERIFY(t.appendElement(test::device(11, u"PictA"_qs, KindSwitch, u"sw1"_qs, u"127.0.6.1"_qs, 100, 100)));
+    QVERIFY(t.appendElement(test::device(12, u"PictB"_qs, KindSwitch, u"sw2"_qs, u"127.0.6.2"_qs, 300, 100)));
+    QVERIFY(t.appendElement(test::device(13, u"PictC"_qs, KindSwitch, u"sw3"_qs, u"127.0.6.3"_qs, 500, 100)));
+    for (const auto &[a, ai, b, bi] : {std::tuple{11, "Gi1/0/1", 12, "Gi1/0/1"}, std::tuple{11, "Gi1/0/2", 12, "Gi1/0/5"},
+                                       std::tuple{12, "Gi1/0/9", 13, "Gi1/0/9"}}) {
+        Link l;
+        l.id = a;
+        l.idCile = b;
+        l.intloc = QString::fromLatin1(ai);
+        l.intrem = QString::fromLatin1(bi);
+        QVERIFY(t.appendLink(l) > 0);
+    }
+    QStringList linksBefore;
+    for (const Link &l : t.links())
+        linksBefore.append(linkText(t, l));
+    f.window->mapView()->redrawMap();
+
+    DiscoveryWindow *w = f.open();
+    QSignalSpy finished(w, &DiscoveryWindow::walkFinished);
+    QTest::mouseClick(w->findChild<QPushButton *>(u"compareWithNetwork"_qs), Qt::LeftButton);
+    QVERIFY(finished.wait(WalkWait));
+    auto *results = w->findChild<QTableWidget *>(u"resultTable"_qs);
+    QStringList rows;
+    for (int r = 0; r < results->rowCount(); ++r)
+        rows.append(results->item(r, 0)->text() + u": "_qs + results->item(r, 1)->text());
+    rows.sort();
+    QCOMPARE(rows, (QStringList{
+                       u"nové zařízení: hidden (neověřeno)"_qs,
+                       u"nový propoj: sw1 Gi1/0/3 – sw3 Gi1/0/1"_qs,
+                       u"nový propoj: sw2 Gi1/0/3 – hidden Gi0/1 (hlásí jen jeden konec)"_qs,
+                       u"propoj už na mapě: sw1 Gi1/0/1 – sw2 Gi1/0/1"_qs,
+                       u"propoj už síť nehlásí: sw2 Gi1/0/9 – sw3 Gi1/0/9"_qs,
+                       u"už na mapě: sw1 127.0.6.1 Cisco IOS"_qs,
+                       u"už na mapě: sw2 127.0.6.2 Cisco IOS"_qs,
+                       u"už na mapě: sw3 127.0.6.3 Cisco IOS"_qs,
+                       u"změněné názvy rozhraní: sw1 Gi1/0/2 – sw2 Gi1/0/2 (na mapě Gi1/0/2 – Gi1/0/5)"_qs,
+                   }));
+    for (int r = 0; r < results->rowCount(); ++r) {
+        if (results->item(r, 0)->text() == u"propoj už síť nehlásí"_qs) {
+            QCOMPARE(results->item(r, 0)->checkState(), Qt::Unchecked); // never removed unasked
+            results->item(r, 0)->setCheckState(Qt::Checked);
+        }
+    }
+    const int undoBefore = f.window->undoJournal()->count();
+    QTest::mouseClick(w->findChild<QPushButton *>(u"addToMap"_qs), Qt::LeftButton);
+    QStringList linksAfter;
+    for (const Link &l : t.links())
+        linksAfter.append(linkText(t, l));
+    linksAfter.sort();
+    QCOMPARE(linksAfter, (QStringList{u"sw1 Gi1/0/1 sw2 Gi1/0/1"_qs, u"sw1 Gi1/0/2 sw2 Gi1/0/2"_qs,
+                                      u"sw1 Gi1/0/3 sw3 Gi1/0/1"_qs, u"sw2 Gi1/0/3 hidden¬(neověřeno) Gi0/1"_qs}));
+    QCOMPARE(f.window->undoJournal()->count(), undoBefore + 1);
+
+    f.window->findChild<QAction *>(u"MenuItem36"_qs)->trigger();
+    QStringList linksUndone;
+    for (const Link &l : t.links())
+        linksUndone.append(linkText(t, l));
+    linksBefore.sort();
+    linksUndone.sort();
+    QCOMPARE(linksUndone, linksBefore);
+    QCOMPARE(t.elements().size(), 3);
 }
 
 QTEST_MAIN(DiscoveryWindowTest)
