@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTableWidget>
@@ -224,10 +225,13 @@ void DiscoveryWindowTest::closingStopsTheWalk()
     QVERIFY(!w->discovery()->isRunning());
 }
 
+// A link record with its ends in name order: which end stores a link depends on which device reported it first.
 QString linkText(const MapTables &tables, const Link &l)
 {
-    return QStringLiteral("%1 %2 %3 %4").arg(tables.elementById(l.id)->hostname, l.intloc,
-                                             tables.elementById(l.idCile)->hostname, l.intrem);
+    const QString a = tables.elementById(l.id)->hostname;
+    const QString b = tables.elementById(l.idCile)->hostname;
+    return b < a ? QStringLiteral("%1 %2 %3 %4").arg(b, l.intrem, a, l.intloc)
+                 : QStringLiteral("%1 %2 %3 %4").arg(a, l.intloc, b, l.intrem);
 }
 
 // The map's own devices asked again: a link the network no longer reports, interface names that changed and a
@@ -261,13 +265,21 @@ void DiscoveryWindowTest::compareWithNetwork()
     QVERIFY(finished.wait(WalkWait));
     auto *results = w->findChild<QTableWidget *>(u"resultTable"_qs);
     QStringList rows;
-    for (int r = 0; r < results->rowCount(); ++r)
-        rows.append(results->item(r, 0)->text() + u": "_qs + results->item(r, 1)->text());
+    // Devices asked at once report their links in any order: a link's ends are listed in name order here.
+    static const QRegularExpression linkRow(u"^(.*?): (\\S+) (\\S+) – (\\S+) (\\S+)(.*)$"_qs);
+    for (int r = 0; r < results->rowCount(); ++r) {
+        QString row = results->item(r, 0)->text() + u": "_qs + results->item(r, 1)->text();
+        const QRegularExpressionMatch m = linkRow.match(row);
+        if (m.hasMatch() && m.captured(4) < m.captured(2))
+            row = QStringLiteral("%1: %2 %3 – %4 %5%6")
+                      .arg(m.captured(1), m.captured(4), m.captured(5), m.captured(2), m.captured(3), m.captured(6));
+        rows.append(row);
+    }
     rows.sort();
     QCOMPARE(rows, (QStringList{
                        u"nové zařízení: hidden (neověřeno)"_qs,
+                       u"nový propoj: hidden Gi0/1 – sw2 Gi1/0/3 (hlásí jen jeden konec)"_qs,
                        u"nový propoj: sw1 Gi1/0/3 – sw3 Gi1/0/1"_qs,
-                       u"nový propoj: sw2 Gi1/0/3 – hidden Gi0/1 (hlásí jen jeden konec)"_qs,
                        u"propoj už na mapě: sw1 Gi1/0/1 – sw2 Gi1/0/1"_qs,
                        u"propoj už síť nehlásí: sw2 Gi1/0/9 – sw3 Gi1/0/9"_qs,
                        u"už na mapě: sw1 127.0.6.1 Cisco IOS"_qs,
@@ -287,8 +299,8 @@ void DiscoveryWindowTest::compareWithNetwork()
     for (const Link &l : t.links())
         linksAfter.append(linkText(t, l));
     linksAfter.sort();
-    QCOMPARE(linksAfter, (QStringList{u"sw1 Gi1/0/1 sw2 Gi1/0/1"_qs, u"sw1 Gi1/0/2 sw2 Gi1/0/2"_qs,
-                                      u"sw1 Gi1/0/3 sw3 Gi1/0/1"_qs, u"sw2 Gi1/0/3 hidden¬(neověřeno) Gi0/1"_qs}));
+    QCOMPARE(linksAfter, (QStringList{u"hidden¬(neověřeno) Gi0/1 sw2 Gi1/0/3"_qs, u"sw1 Gi1/0/1 sw2 Gi1/0/1"_qs,
+                                      u"sw1 Gi1/0/2 sw2 Gi1/0/2"_qs, u"sw1 Gi1/0/3 sw3 Gi1/0/1"_qs}));
     QCOMPARE(f.window->undoJournal()->count(), undoBefore + 1);
 
     f.window->findChild<QAction *>(u"MenuItem36"_qs)->trigger();
