@@ -247,6 +247,51 @@ void UndoJournal::recordLinksEdited(const QList<Link> &before)
     append(entry);
 }
 
+void UndoJournal::recordNetworkMapped(const QList<int> &newElements, const QList<std::pair<int, int>> &linkedPairs,
+                                      const QList<Link> &linksBefore)
+{
+    UndoEntry entry;
+    entry.kind = UndoMapNetwork.toString();
+    QStringList ids;
+    for (int id : newElements)
+        ids.append(QString::number(id));
+    QStringList pairs;
+    for (const auto &[a, b] : linkedPairs)
+        pairs.append(QStringLiteral("%1:%2").arg(a).arg(b));
+    entry.params[0] = ids.join(u' ');
+    entry.params[1] = pairs.join(u' ');
+    entry.links = linksBefore;
+    append(entry);
+}
+
+namespace {
+
+// Removes what a network walk added: the links between elements that were on the map come back as they were.
+UndoOutcome takeBackNetwork(MapTables &tables, const UndoEntry &entry)
+{
+    for (const QString &pair : entry.param(2).split(u' ', Qt::SkipEmptyParts)) {
+        const int a = pair.section(u':', 0, 0).toInt();
+        const int b = pair.section(u':', 1, 1).toInt();
+        tables.deleteLinksBetween(a, b);
+        for (Link link : entry.links) {
+            if ((link.id == a && link.idCile == b) || (link.id == b && link.idCile == a)) {
+                link.row = 0;
+                tables.appendLink(link);
+            }
+        }
+    }
+    for (const QString &id : entry.param(1).split(u' ', Qt::SkipEmptyParts)) {
+        const QString name = tables.elementNameById(id.toInt());
+        if (!name.isEmpty())
+            tables.deleteElement(name);
+    }
+    UndoOutcome outcome;
+    outcome.done = true;
+    return outcome;
+}
+
+} // namespace
+
 UndoOutcome UndoJournal::undoNewest(MapTables &tables)
 {
     if (m_entries.isEmpty())
@@ -284,6 +329,8 @@ UndoOutcome UndoJournal::undoNewest(MapTables &tables)
         outcome = putElementBack(tables, entry);
     } else if (entry.kind == UndoEditLinks) {
         outcome = putLinksBack(tables, entry);
+    } else if (entry.kind == UndoMapNetwork) {
+        outcome = takeBackNetwork(tables, entry);
     } else {
         known = false;
     }

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QStringView>
 
 #include <array>
 
@@ -25,6 +26,9 @@ inline constexpr QLatin1String UndoEditElement("upravit prvek");
 inline constexpr QLatin1String UndoEditLinks("upravit propoje");
 // The hosts that one "Přidat označené jako" of the range ping added, taken back together.
 inline constexpr QStringView UndoAddPingResult(u"přidat výsledek pingu");
+// Devices and links a network walk added in one go: parameter 1 the new element IDs, parameter 2 the pairs
+// "a:b" of elements already on the map that got new links; links: what linked those pairs before.
+inline constexpr QStringView UndoMapNetwork(u"zmapovat síť"); // not Latin-1: a UTF-16 literal
 
 struct UndoEntry
 {
@@ -81,6 +85,9 @@ public:
     void recordElementEdited(const Element &before);
     // Links as they were before an edit of their kind or interface names; undoing rewrites them by row.
     void recordLinksEdited(const QList<Link> &before);
+
+    void recordNetworkMapped(const QList<int> &newElements, const QList<std::pair<int, int>> &linkedPairs,
+                             const QList<Link> &linksBefore);
 
     // Takes back the newest entry; does nothing when the journal is empty.
     UndoOutcome undoNewest(MapTables &tables);

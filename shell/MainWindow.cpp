@@ -148,6 +148,7 @@ MainWindow::MainWindow(const ProgramPaths &paths, UserPrompts *prompts, QWidget 
     setupNetworkTools();
     setupVault();
     setupDevices();
+    setupDiscovery();
     setupHelp();
     setupLanguageMenu();
     rememberMenuTexts();

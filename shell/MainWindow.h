@@ -147,6 +147,7 @@ private:
     void showMonitorStates();
     void setupVault();
     void setupDevices(); // MainWindowDevices.cpp
+    void setupDiscovery(); // MainWindowDiscovery.cpp
     void setupHelp();
     void setupLanguageMenu();
     void rememberMenuTexts();

@@ -10,6 +10,7 @@ packages=(
     xvfb xauth fping iproute2 openssh-server bc dbus-daemon
     dpkg-dev desktop-file-utils shared-mime-info
     python3 python3-networkx
+    libgraphviz-dev
     clang libclang-rt-14-dev time
 )
 

@@ -258,6 +258,10 @@
         <source>Nepovolené znaky: mezera, „-“ a „;“.</source>
         <translation>Characters not allowed: space, “-” and “;”.</translation>
     </message>
+    <message>
+        <source>Nepovolene znaky (mezera a pomlčka)...</source>
+        <translation>Characters not allowed (space and dash)...</translation>
+    </message>
 </context>
 <context>
     <name>LinkEditorToggle</name>
@@ -375,6 +379,14 @@
     <message>
         <source>Jméno nesmí obsahovat konec řádku.</source>
         <translation>The user name must not contain a line break.</translation>
+    </message>
+    <message>
+        <source>Je třeba něco vyplnit</source>
+        <translation>Something has to be filled in</translation>
+    </message>
+    <message>
+        <source>Název účtu nesmí obsahovat znaky „[“ a „]“ a žádný údaj nesmí obsahovat konec řádku.</source>
+        <translation>The account name must not contain the characters “[” and “]”, and no entry may contain a line break.</translation>
     </message>
 </context>
 <context>
@@ -971,6 +983,10 @@ Allow unprivileged ping for your group, e.g. “sudo sysctl -w net.ipv4.ping_gro
         <source>Nápověda %1 chybí.</source>
         <translation>The help page %1 is missing.</translation>
     </message>
+    <message>
+        <source>Zmapovat síť…</source>
+        <translation>Discover network…</translation>
+    </message>
 </context>
 <context>
     <name>velmora::MapFileCommands</name>
@@ -1452,6 +1468,14 @@ Allow unprivileged ping for your group, e.g. “sudo sysctl -w net.ipv4.ping_gro
         <source>Program %1 nelze uložit: %2</source>
         <translation>The program %1 cannot be saved: %2</translation>
     </message>
+    <message>
+        <source>Stáhnout novou verzi a restartovat aplikaci?</source>
+        <translation>Download the new version and restart the application?</translation>
+    </message>
+    <message>
+        <source>Chyba při stahování.</source>
+        <translation>Download error.</translation>
+    </message>
 </context>
 <context>
     <name>velmora::UpdateSequence</name>
@@ -1733,6 +1757,328 @@ Allow unprivileged ping for your group, e.g. “sudo sysctl -w net.ipv4.ping_gro
     <message>
         <source>Posledních 24 hodin</source>
         <translation>Last 24 hours</translation>
+    </message>
+</context>
+<context>
+    <name>NetworkDiscovery</name>
+    <message>
+        <source>(neověřeno)</source>
+        <translation>(unverified)</translation>
+    </message>
+    <message>
+        <source>čeká</source>
+        <translation>waiting</translation>
+    </message>
+    <message>
+        <source>dotazuje se</source>
+        <translation>asking</translation>
+    </message>
+    <message>
+        <source>odpověděl</source>
+        <translation>answered</translation>
+    </message>
+    <message>
+        <source>přihlášení odmítnuto</source>
+        <translation>login refused</translation>
+    </message>
+    <message>
+        <source>neodpověděl včas</source>
+        <translation>no answer in time</translation>
+    </message>
+    <message>
+        <source>změněný klíč SSH</source>
+        <translation>SSH key changed</translation>
+    </message>
+    <message>
+        <source>neznámá platforma</source>
+        <translation>unknown platform</translation>
+    </message>
+    <message>
+        <source>mimo rozsah</source>
+        <translation>out of scope</translation>
+    </message>
+    <message>
+        <source>vyloučen</source>
+        <translation>excluded</translation>
+    </message>
+    <message>
+        <source>jen viděn</source>
+        <translation>seen only</translation>
+    </message>
+    <message>
+        <source>jméno odpovídá vzoru pro vyloučení</source>
+        <translation>the name matches an exclude pattern</translation>
+    </message>
+    <message>
+        <source>bez adresy IPv4 pro správu</source>
+        <translation>no IPv4 management address</translation>
+    </message>
+    <message>
+        <source>adresa mimo zadané rozsahy</source>
+        <translation>the address is outside the given ranges</translation>
+    </message>
+    <message>
+        <source>za hranicí počtu skoků</source>
+        <translation>beyond the hop limit</translation>
+    </message>
+    <message>
+        <source>dosažen nejvyšší počet zařízení</source>
+        <translation>the device limit was reached</translation>
+    </message>
+    <message>
+        <source>klíč SSH se liší od uloženého</source>
+        <translation>the SSH key differs from the stored one</translation>
+    </message>
+    <message>
+        <source>klíč SSH se liší od uloženého v %1</source>
+        <translation>the SSH key differs from the one stored in %1</translation>
+    </message>
+    <message>
+        <source>žádné z přihlašovacích údajů neplatí</source>
+        <translation>none of the credentials is accepted</translation>
+    </message>
+    <message>
+        <source>program plink nelze spustit</source>
+        <translation>plink cannot be started</translation>
+    </message>
+    <message>
+        <source>na adrese neběží SSH</source>
+        <translation>no SSH server at the address</translation>
+    </message>
+    <message>
+        <source>adresa je nedosažitelná</source>
+        <translation>the address is unreachable</translation>
+    </message>
+    <message>
+        <source>zařízení neodpovědělo v časovém limitu</source>
+        <translation>the device did not answer within the time limit</translation>
+    </message>
+    <message>
+        <source>odmítá všechny příkazy</source>
+        <translation>refuses every command</translation>
+    </message>
+    <message>
+        <source>sousedé přečteni obecnými příkazy</source>
+        <translation>neighbours read with generic commands</translation>
+    </message>
+    <message>
+        <source>jen adresa IPv6</source>
+        <translation>IPv6 address only</translation>
+    </message>
+    <message>
+        <source>zastaveno</source>
+        <translation>stopped</translation>
+    </message>
+</context>
+<context>
+    <name>velmora::discovery::DiscoveryWindow</name>
+    <message>
+        <source>Zmapovat síť</source>
+        <translation>Discover network</translation>
+    </message>
+    <message>
+        <source>Výchozí adresy (jedna na řádek)</source>
+        <translation>Seed addresses (one per line)</translation>
+    </message>
+    <message>
+        <source>Přidat vybrané</source>
+        <translation>Add selected</translation>
+    </message>
+    <message>
+        <source>Přihlašovací údaje, zkoušené v tomto pořadí</source>
+        <translation>Credentials, tried in this order</translation>
+    </message>
+    <message>
+        <source>Nahoru</source>
+        <translation>Up</translation>
+    </message>
+    <message>
+        <source>Dolů</source>
+        <translation>Down</translation>
+    </message>
+    <message>
+        <source>Jméno</source>
+        <translation>User</translation>
+    </message>
+    <message>
+        <source>Heslo</source>
+        <translation>Password</translation>
+    </message>
+    <message>
+        <source>Meze</source>
+        <translation>Limits</translation>
+    </message>
+    <message>
+        <source>Nejvíce skoků</source>
+        <translation>Most hops</translation>
+    </message>
+    <message>
+        <source>Nejvíce zařízení</source>
+        <translation>Most devices</translation>
+    </message>
+    <message>
+        <source>Současných relací</source>
+        <translation>Sessions at once</translation>
+    </message>
+    <message>
+        <source>Protokoly</source>
+        <translation>Protocols</translation>
+    </message>
+    <message>
+        <source>CDP i LLDP</source>
+        <translation>CDP and LLDP</translation>
+    </message>
+    <message>
+        <source>CDP</source>
+        <translation>CDP</translation>
+    </message>
+    <message>
+        <source>LLDP</source>
+        <translation>LLDP</translation>
+    </message>
+    <message>
+        <source>Rozsahy adres (CIDR, jeden na řádek; prázdné = /16 kolem výchozích adres)</source>
+        <translation>Address ranges (CIDR, one per line; empty = the /16 around the seeds)</translation>
+    </message>
+    <message>
+        <source>Vyloučit jména (vzory, např. *-phone*, SEP*)</source>
+        <translation>Exclude names (patterns, e.g. *-phone*, SEP*)</translation>
+    </message>
+    <message>
+        <source>Zmapovat</source>
+        <translation>Discover</translation>
+    </message>
+    <message>
+        <source>Zastavit</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>Zařízení</source>
+        <translation>Devices</translation>
+    </message>
+    <message>
+        <source>Výsledek</source>
+        <translation>Result</translation>
+    </message>
+    <message>
+        <source>Přidat do mapy</source>
+        <translation>Add to map</translation>
+    </message>
+    <message>
+        <source>Uložit záznam</source>
+        <translation>Save log</translation>
+    </message>
+    <message>
+        <source>Adresa</source>
+        <translation>Address</translation>
+    </message>
+    <message>
+        <source>Hostname</source>
+        <translation>Host name</translation>
+    </message>
+    <message>
+        <source>Platforma</source>
+        <translation>Platform</translation>
+    </message>
+    <message>
+        <source>Stav</source>
+        <translation>State</translation>
+    </message>
+    <message>
+        <source>Účet</source>
+        <translation>Account</translation>
+    </message>
+    <message>
+        <source>Sousedé</source>
+        <translation>Neighbours</translation>
+    </message>
+    <message>
+        <source>Co</source>
+        <translation>What</translation>
+    </message>
+    <message>
+        <source>Popis</source>
+        <translation>Description</translation>
+    </message>
+    <message>
+        <source>%1 (správce hesel)</source>
+        <translation>%1 (password manager)</translation>
+    </message>
+    <message>
+        <source>Výchozí adresa %1 není adresa IPv4.</source>
+        <translation>The seed address %1 is not an IPv4 address.</translation>
+    </message>
+    <message>
+        <source>Zadejte alespoň jednu výchozí adresu.</source>
+        <translation>Enter at least one seed address.</translation>
+    </message>
+    <message>
+        <source>Rozsah %1 není zápis CIDR (např. 10.1.0.0/16).</source>
+        <translation>The range %1 is not in CIDR form (e.g. 10.1.0.0/16).</translation>
+    </message>
+    <message>
+        <source>Zadejte jméno a heslo nebo vyberte účet ve správci hesel.</source>
+        <translation>Enter a user name and password or choose an account in the password manager.</translation>
+    </message>
+    <message>
+        <source>Nalezeno: %1, dotázáno: %2, odpovědělo: %3, čeká: %4</source>
+        <translation>Found: %1, asked: %2, answered: %3, waiting: %4</translation>
+    </message>
+    <message>
+        <source>Mapování bylo zastaveno; výsledek obsahuje, co bylo nalezeno do té doby.</source>
+        <translation>Discovery was stopped; the result holds what was found until then.</translation>
+    </message>
+    <message>
+        <source>nové zařízení</source>
+        <translation>new device</translation>
+    </message>
+    <message>
+        <source>už na mapě</source>
+        <translation>already on the map</translation>
+    </message>
+    <message>
+        <source>nový propoj</source>
+        <translation>new link</translation>
+    </message>
+    <message>
+        <source>propoj už na mapě</source>
+        <translation>link already on the map</translation>
+    </message>
+    <message>
+        <source>(hlásí jen jeden konec)</source>
+        <translation>(reported by one end only)</translation>
+    </message>
+    <message>
+        <source>CSV soubory (*.csv)</source>
+        <translation>CSV files (*.csv)</translation>
+    </message>
+    <message>
+        <source>Soubor %1 nelze uložit: %2</source>
+        <translation>The file %1 cannot be saved: %2</translation>
+    </message>
+    <message>
+        <source>Porovnat se sítí</source>
+        <translation>Compare with the network</translation>
+    </message>
+    <message>
+        <source>Na mapě není žádné zařízení s adresou IPv4.</source>
+        <translation>There is no device with an IPv4 address on the map.</translation>
+    </message>
+    <message>
+        <source>propoj už síť nehlásí</source>
+        <translation>link the network no longer reports</translation>
+    </message>
+    <message>
+        <source>změněné názvy rozhraní</source>
+        <translation>changed interface names</translation>
+    </message>
+    <message>
+        <source>(na mapě %1 – %2)</source>
+        <translation>(on the map %1 – %2)</translation>
+    </message>
+    <message>
+        <source>Do mapy přidáno zařízení: %1, propojů: %2; odebráno propojů: %3, přejmenováno: %4.</source>
+        <translation>Added to the map: %1 devices, %2 links; links removed: %3, renamed: %4.</translation>
     </message>
 </context>
 </TS>
