@@ -68,7 +68,7 @@ QHash<int, QPoint> layoutNewElements(const LayoutInput &input)
             continue;
         // Parallel links are one edge for the layout; the edge points away from the seed.
         const bool down = input.rank.value(a) <= input.rank.value(b);
-        const QPair<int, int> edge = down ? QPair{a, b} : QPair{b, a};
+        const QPair<int, int> edge = down ? qMakePair(a, b) : qMakePair(b, a);
         if (seen.contains(edge))
             continue;
         seen.insert(edge);
