@@ -421,7 +421,9 @@ bool MapTables::create(const QString &dataDir, QString *error)
         u"PRAGMA propoj.journal_mode = WAL"_s,
         u"PRAGMA propoj.synchronous = NORMAL"_s,
         u"PRAGMA propoj.cache_size = -32000"_s,
-        u"PRAGMA temp_store = MEMORY"_s,
+        // Kept in files (which stay in memory until a sort outgrows the cache): with temp_store = MEMORY, SQLite's
+        // sorter takes one allocation per row, which doubled the cost of building the indexes after a load.
+        u"PRAGMA temp_store = FILE"_s,
         u"CREATE TABLE main.prvek (poradi INTEGER PRIMARY KEY AUTOINCREMENT, ID INTEGER NOT NULL, "
         u"Jmeno TEXT NOT NULL, X INTEGER NOT NULL, Y INTEGER NOT NULL, Prvek INTEGER NOT NULL, "
         u"Hostname TEXT NOT NULL, IP TEXT NOT NULL, Nadpis INTEGER NOT NULL, url TEXT NOT NULL, "
@@ -778,6 +780,22 @@ bool MapTables::readMap(QList<Element> &elements, QList<Link> &links, QString *e
     return false;
 }
 
+bool MapTables::readMap(MapFileRows &rows, QString *error) const
+{
+    rows = MapFileRows();
+    QString reason;
+    if (!d->open)
+        reason = tr("Tabulky mapy nejsou otevřené.");
+    else if (sqlitebulk::readElements(d->db(), rows.elements, rows.storage, &reason) &&
+             sqlitebulk::readLinks(d->db(), rows.links, rows.storage, &reason))
+        return true;
+    rows = MapFileRows();
+    d->lastError = reason;
+    if (error)
+        *error = reason;
+    return false;
+}
+
 QList<int> MapTables::elementIds() const
 {
     QList<int> ids;
@@ -792,6 +810,25 @@ QList<int> MapTables::elementIds() const
 
 bool MapTables::replaceAll(const QList<Element> &elements, const QList<Link> &links, QString *error)
 {
+    return replaceContent(
+        [&](const QSqlDatabase &db, QString *bulkError) {
+            return sqlitebulk::insertElements(db, elements, bulkError) && sqlitebulk::insertLinks(db, links, bulkError);
+        },
+        error);
+}
+
+bool MapTables::replaceAll(const MapFileRows &rows, QString *error)
+{
+    return replaceContent(
+        [&](const QSqlDatabase &db, QString *bulkError) {
+            return sqlitebulk::insertElements(db, rows.elements, bulkError) &&
+                   sqlitebulk::insertLinks(db, rows.links, bulkError);
+        },
+        error);
+}
+
+bool MapTables::replaceContent(const std::function<bool(const QSqlDatabase &, QString *)> &insert, QString *error)
+{
     if (!d->open) {
         if (error)
             *error = tr("Tabulky mapy nejsou otevřené.");
@@ -802,7 +839,7 @@ bool MapTables::replaceAll(const QList<Element> &elements, const QList<Link> &li
         const QSqlDatabase db = d->db();
         if (!d->run(u"DELETE FROM prvek"_s, {}) || !d->run(u"DELETE FROM propoj.propoj"_s, {}) || !d->dropIndexes())
             return false;
-        if (!sqlitebulk::insertElements(db, elements, &bulkError) || !sqlitebulk::insertLinks(db, links, &bulkError)) {
+        if (!insert(db, &bulkError)) {
             d->lastError = bulkError;
             return false;
         }
