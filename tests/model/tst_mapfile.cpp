@@ -380,7 +380,7 @@ private Q_SLOTS:
                                  << QByteArray("Gi0%2D1%20x");
         QTest::newRow("percent not escaping") << QByteArray("Pict%2533") << QByteArray("50%") << QByteArray("%zz%2")
                                               << QByteArray("%41%");
-        QTest::newRow("not UTF-8") << QByteArray("Pict\xff\xfeA") << QByteArray("\xc3") << QByteArray("\xe2\x82")
+        QTest::newRow("not UTF-8") << QByteArray("Pict\xff\xfe" "A") << QByteArray("\xc3") << QByteArray("\xe2\x82")
                                    << QByteArray("\x80x");
         QTest::newRow("non-ASCII") << QByteArray("Pictžluť") << QByteArray("Sál¬B") << QByteArray("http://ž/")
                                    << QByteArray("Gi0/1ř");
