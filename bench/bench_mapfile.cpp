@@ -1,4 +1,5 @@
-// Times saveMapFile and loadMapFile on generated maps of 1,000, 10,000 and 100,000 elements (as many links).
+// Times saveMapFile and loadMapFile on generated maps of 1,000, 10,000 and 100,000 elements (as many links), and
+// loadMapFile with the digest that "Otevřít" keeps (the whole open command apart from the window).
 #include "bench/bench_result.h"
 #include "model/MapFile.h"
 #include "model/MapTables.h"
@@ -78,8 +79,8 @@ int main(int argc, char **argv)
         return 1;
     }
 
-    std::printf("%-9s %-9s %-8s %-13s %-13s %-13s %-13s %-13s\n", "elements", "links", "file MB", "save wall ms",
-                "save CPU ms", "load wall ms", "load CPU ms", "load us/elem");
+    std::printf("%-9s %-9s %-8s %-13s %-13s %-13s %-13s %-13s %-13s\n", "elements", "links", "file MB", "save wall ms",
+                "save CPU ms", "load wall ms", "load CPU ms", "load us/elem", "open CPU ms");
     // Sizes and repeats may be named on the command line, so that a profiler run times only what matters.
     QList<int> counts;
     int repeats = DefaultRepeats;
@@ -107,7 +108,7 @@ int main(int argc, char **argv)
             return 1;
         }
         const QString path = dir.filePath(u"map-%1.kavix"_s.arg(count));
-        QList<double> saves, loads, saveCpu, loadCpu;
+        QList<double> saves, loads, saveCpu, loadCpu, opens, openCpu;
         for (int r = 0; r < repeats; ++r) {
             QElapsedTimer timer;
             timer.start();
@@ -125,15 +126,28 @@ int main(int argc, char **argv)
                 std::fprintf(stderr, "load failed: %s\n", qPrintable(loaded.message));
                 return 1;
             }
+
+            timer.start();
+            cpu = cpuMs();
+            QByteArray digest;
+            const MapLoadResult opened = loadMapFile(tables, path, &digest);
+            opens.append(timer.nsecsElapsed() / 1e6);
+            openCpu.append(cpuMs() - cpu);
+            if (!opened.ok() || digest.isEmpty()) {
+                std::fprintf(stderr, "open failed: %s\n", qPrintable(opened.message));
+                return 1;
+            }
         }
-        std::printf("%-9d %-9d %-8.1f %-13.1f %-13.1f %-13.1f %-13.1f %-13.2f\n", count, count,
+        std::printf("%-9d %-9d %-8.1f %-13.1f %-13.1f %-13.1f %-13.1f %-13.2f %-13.1f\n", count, count,
                     QFileInfo(path).size() / 1e6, median(saves), median(saveCpu), median(loads), median(loadCpu),
-                    median(loads) * 1000 / count);
+                    median(loads) * 1000 / count, median(openCpu));
         const QByteArray size = QByteArray::number(count);
         bench::printResult("save_wall_" + size, median(saves), "ms");
         bench::printResult("save_cpu_" + size, median(saveCpu), "ms");
         bench::printResult("load_wall_" + size, median(loads), "ms");
         bench::printResult("load_cpu_" + size, median(loadCpu), "ms");
+        bench::printResult("open_wall_" + size, median(opens), "ms");
+        bench::printResult("open_cpu_" + size, median(openCpu), "ms");
         bench::printResult("file_size_" + size, QFileInfo(path).size() / 1e6, "MB");
     }
     return ok ? 0 : 1;

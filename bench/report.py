@@ -100,11 +100,12 @@ def mapfile_section():
     sizes = [n for n in (1000, 10000, 100000) if med(case, f"load_cpu_{n}") is not None]
     for n in sizes:
         load_cpu = med(case, f"load_cpu_{n}")
+        open_cpu = med(case, f"open_cpu_{n}")
         rows.append([f"{n:,}", fmt(med(case, f"file_size_{n}"), 2), fmt(med(case, f"save_wall_{n}")),
                      fmt(med(case, f"save_cpu_{n}")), fmt(med(case, f"load_wall_{n}")), fmt(load_cpu),
-                     fmt(load_cpu * 1000 / n, 2)])
+                     fmt(load_cpu * 1000 / n, 2), fmt(open_cpu) if open_cpu is not None else "—"])
     text = table(["elements (and links)", "file MB", "save wall ms", "save CPU ms", "load wall ms", "load CPU ms",
-                  "load CPU µs/element"], rows)
+                  "load CPU µs/element", "open CPU ms (load + digest)"], rows)
     growth = []
     for small, big in zip(sizes, sizes[1:]):
         growth.append(f"{small:,} → {big:,}: save CPU ×{ratio(med(case, f'save_cpu_{big}'), med(case, f'save_cpu_{small}'), 1)}, "
@@ -112,9 +113,9 @@ def mapfile_section():
     text += "\n\nGrowth with size (ten times the elements): " + ("; ".join(growth) if growth else "—") + "."
     save, load = med(case, "save_wall_100000"), med(case, "load_wall_100000")
     save_cpu, load_cpu = med(case, "save_cpu_100000"), med(case, "load_cpu_100000")
-    text += (f"\n\nTargets at 100,000 elements: save ≤ 500 ms — {fmt(save)} ms wall ({verdict(save, 500)}), "
-             f"{fmt(save_cpu)} ms CPU ({verdict(save_cpu, 500)}); load ≤ 1,000 ms — {fmt(load)} ms wall "
-             f"({verdict(load, 1000)}), {fmt(load_cpu)} ms CPU ({verdict(load_cpu, 1000)}). "
+    text += (f"\n\nTargets at 100,000 elements: save ≤ 200 ms — {fmt(save)} ms wall ({verdict(save, 200)}), "
+             f"{fmt(save_cpu)} ms CPU ({verdict(save_cpu, 200)}); load ≤ 350 ms — {fmt(load)} ms wall "
+             f"({verdict(load, 350)}), {fmt(load_cpu)} ms CPU ({verdict(load_cpu, 350)}). "
              f"Runs: {runs(case, 'load_cpu_10000')}, load average {load_text(case)}.")
     return text
 

@@ -60,7 +60,8 @@ struct MapLoadResult
     bool ok() const { return status == Loaded; }
 };
 
-// Replaces the tables' content with the file's map when the whole file could be read.
-MapLoadResult loadMapFile(MapTables &tables, const QString &path);
+// Replaces the tables' content with the file's map when the whole file could be read. digest, when given, receives
+// mapDigest() of the map now in the tables (left as it was when the load fails).
+MapLoadResult loadMapFile(MapTables &tables, const QString &path, QByteArray *digest = nullptr);
 
 } // namespace velmora

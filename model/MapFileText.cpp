@@ -37,12 +37,25 @@ bool escapedIn(const Escape &escape, Column column)
     }
 }
 
-const Escape *escapeOfCode(QStringView text, qsizetype percent, Column column)
+char16_t unitAt(QStringView text, qsizetype i)
+{
+    return text[i].unicode();
+}
+
+// A byte of UTF-8 compares as itself: the escapes are ASCII, so a byte of a longer sequence never matches one.
+char16_t unitAt(QByteArrayView text, qsizetype i)
+{
+    return char16_t(uchar(text[i]));
+}
+
+template<typename View>
+const Escape *escapeOfCode(View text, qsizetype percent, Column column)
 {
     if (percent + 2 >= text.size())
         return nullptr;
     for (const Escape &escape : Escapes) {
-        if (text[percent + 1] == escape.hi && text[percent + 2] == escape.lo && escapedIn(escape, column))
+        if (unitAt(text, percent + 1) == escape.hi && unitAt(text, percent + 2) == escape.lo &&
+            escapedIn(escape, column))
             return &escape;
     }
     return nullptr;
@@ -63,11 +76,13 @@ bool isLineBreak(QChar c)
 }
 
 // The common case, a value with nothing to rewrite, is decided in one pass without the tables above.
-bool needsRewriting(const QString &value, Column column)
+// Works on the text or on its UTF-8 bytes alike: every character it looks for is ASCII.
+template<typename View>
+bool needsRewriting(View value, Column column)
 {
     const qsizetype size = value.size();
     for (qsizetype i = 0; i < size; ++i) {
-        switch (value.at(i).unicode()) {
+        switch (unitAt(value, i)) {
         case u' ':
         case u';':
         case u'\r':
@@ -104,7 +119,7 @@ QString rewritten(const QString &value, Column column)
             out += u'%';
             out += QChar(escape->hi);
             out += QChar(escape->lo);
-        } else if (c == u'%' && escapeOfCode(value, i, column)) {
+        } else if (c == u'%' && escapeOfCode(QStringView(value), i, column)) {
             out += u"%25"_s;
         } else {
             out += c;
@@ -135,7 +150,41 @@ void appendUtf8(QByteArray &out, const QString &value)
 
 void append(QByteArray &out, const QString &value, Column column)
 {
-    appendUtf8(out, needsRewriting(value, column) ? rewritten(value, column) : value);
+    appendUtf8(out, needsRewriting(QStringView(value), column) ? rewritten(value, column) : value);
+}
+
+void appendUtf8Value(QByteArray &out, QByteArrayView utf8, Column column)
+{
+    // ASCII bytes are their own text; anything else takes the text's way, so that both write the same bytes.
+    for (const char c : utf8) {
+        if (uchar(c) >= 0x80) {
+            append(out, QString::fromUtf8(utf8), column);
+            return;
+        }
+    }
+    if (needsRewriting(utf8, column))
+        append(out, QString::fromUtf8(utf8), column);
+    else
+        out.append(utf8);
+}
+
+QByteArrayView readUtf8(QByteArrayView text, Column column, QByteArray &storage)
+{
+    bool plain = true;
+    for (const char c : text) {
+        if (uchar(c) >= 0x80 || c == '%') {
+            plain = false;
+            break;
+        }
+    }
+    if (plain)
+        return text;
+    storage = read(text, column).toUtf8();
+    if (storage == text) {
+        storage.clear();
+        return text;
+    }
+    return storage;
 }
 
 QString read(QByteArrayView text, Column column)
@@ -146,7 +195,7 @@ QString read(QByteArrayView text, Column column)
     QString out;
     out.reserve(value.size());
     for (qsizetype i = 0; i < value.size(); ++i) {
-        const Escape *escape = value.at(i) == u'%' ? escapeOfCode(value, i, column) : nullptr;
+        const Escape *escape = value.at(i) == u'%' ? escapeOfCode(QStringView(value), i, column) : nullptr;
         if (escape) {
             out += QChar(escape->character);
             i += 2;

@@ -22,4 +22,10 @@ void append(QByteArray &out, const QString &value, Column column);
 // The value a file text stands for: the escapes this column's writer produces are undone, anything else stays.
 QString read(QByteArrayView text, Column column);
 
+// append() of QString::fromUtf8(utf8), without the text where the bytes are ASCII.
+void appendUtf8Value(QByteArray &out, QByteArrayView utf8, Column column);
+// read() as UTF-8: the bytes of read(text, column).toUtf8(). Nearly every file text is already that, and comes
+// back as it is; any other is put in storage, and the result then refers to storage.
+QByteArrayView readUtf8(QByteArrayView text, Column column, QByteArray &storage);
+
 } // namespace velmora::mapfiletext

@@ -6,10 +6,15 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
+class QSqlDatabase;
+
 namespace velmora {
+
+struct MapFileRows;
 
 // The map's two working tables, "DBprvek.dbf" (elements) and "DBpropoj.dbf" (links), kept as SQLite files
 // in the program's Data folder. Records are walked in insertion order; every value is bound as a parameter.
@@ -74,10 +79,14 @@ public:
     // Both tables whole, in insertion order; false (with the reason) when either cannot be read, so a caller
     // never takes a failed read for an empty map.
     bool readMap(QList<Element> &elements, QList<Link> &links, QString *error = nullptr) const;
+    // The same as rows with UTF-8 texts (kept in rows.storage), for writing the map out without a text per value.
+    bool readMap(MapFileRows &rows, QString *error = nullptr) const;
     // Every element ID, in no particular order.
     QList<int> elementIds() const;
-    // Replaces both tables' content in one transaction (the map file reader uses it).
+    // Replaces both tables' content in one transaction; all or none.
     bool replaceAll(const QList<Element> &elements, const QList<Link> &links, QString *error = nullptr);
+    // The same for the records of a map file as the reader took them in.
+    bool replaceAll(const MapFileRows &rows, QString *error = nullptr);
 
     // Reads the tables that an ended run left in dataDir (none: both lists empty), made consistent as
     // makeConsistent() does. False, with the reason, when they exist but cannot be read.
@@ -96,6 +105,7 @@ Q_SIGNALS:
 
 private:
     void reportStorageFailure(int sqliteCode);
+    bool replaceContent(const std::function<bool(const QSqlDatabase &, QString *)> &insert, QString *error);
     struct Store;
     std::unique_ptr<Store> d;
 };

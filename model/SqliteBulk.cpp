@@ -70,6 +70,13 @@ public:
         sqlite3_bind_text(statement, index, buffer.constData(), int(buffer.size()), SQLITE_STATIC);
     }
 
+    // Bytes that are already UTF-8 and stay put until the row is stepped are bound as they are.
+    void bind(sqlite3_stmt *statement, int index, QByteArrayView utf8)
+    {
+        // A null pointer would store NULL; the text columns are never NULL.
+        sqlite3_bind_text(statement, index, utf8.isNull() ? "" : utf8.data(), int(utf8.size()), SQLITE_STATIC);
+    }
+
 private:
     std::vector<QByteArray> m_buffers;
 };
@@ -79,6 +86,47 @@ QString columnText(sqlite3_stmt *statement, int column)
     const char *data = reinterpret_cast<const char *>(sqlite3_column_text(statement, column));
     const int bytes = sqlite3_column_bytes(statement, column);
     return data ? QString::fromUtf8(data, bytes) : QString();
+}
+
+// Copies column texts into chunks that never move: a view handed out stays valid as long as the chunks live.
+class TextKeeper
+{
+public:
+    explicit TextKeeper(QList<QByteArray> &chunks) : m_chunks(chunks) {}
+
+    QByteArrayView keep(sqlite3_stmt *statement, int column)
+    {
+        const char *data = reinterpret_cast<const char *>(sqlite3_column_text(statement, column));
+        const int bytes = sqlite3_column_bytes(statement, column);
+        if (!data || bytes == 0)
+            return {};
+        if (m_chunks.isEmpty() || m_chunks.last().capacity() - m_chunks.last().size() < bytes) {
+            constexpr int ChunkBytes = 1 << 20;
+            QByteArray chunk;
+            chunk.reserve(std::max(ChunkBytes, bytes));
+            m_chunks.append(std::move(chunk));
+        }
+        // Within the reserved capacity an append never reallocates, so the earlier views keep their bytes.
+        QByteArray &chunk = m_chunks.last();
+        const qsizetype at = chunk.size();
+        chunk.append(data, bytes);
+        return QByteArrayView(chunk.constData() + at, bytes);
+    }
+
+private:
+    QList<QByteArray> &m_chunks;
+};
+
+void reserveFor(sqlite3 *handle, const char *countSql, std::vector<ElementRow> &out)
+{
+    if (const Statement count = prepare(handle, countSql, nullptr); count && sqlite3_step(count.get()) == SQLITE_ROW)
+        out.reserve(out.size() + std::size_t(std::max(0, sqlite3_column_int(count.get(), 0))));
+}
+
+void reserveFor(sqlite3 *handle, const char *countSql, std::vector<LinkRow> &out)
+{
+    if (const Statement count = prepare(handle, countSql, nullptr); count && sqlite3_step(count.get()) == SQLITE_ROW)
+        out.reserve(out.size() + std::size_t(std::max(0, sqlite3_column_int(count.get(), 0))));
 }
 
 bool stepInsert(sqlite3 *handle, sqlite3_stmt *statement, QString *error)
@@ -141,9 +189,29 @@ bool notSqlite(QString *error)
     return false;
 }
 
-} // namespace
+int shownFlag(const Element &e)
+{
+    return e.show ? 1 : 0;
+}
 
-bool insertElements(const QSqlDatabase &db, const QList<Element> &elements, QString *error)
+int placedFlag(const Element &e)
+{
+    return e.presnapoloha ? 1 : 0;
+}
+
+// A map just read from a file is not on screen yet, and every element has the position the file gives it.
+int shownFlag(const ElementRow &)
+{
+    return 0;
+}
+
+int placedFlag(const ElementRow &)
+{
+    return 1;
+}
+
+template<typename Records>
+bool insertElementRecords(const QSqlDatabase &db, const Records &elements, QString *error)
 {
     sqlite3 *handle = handleOf(db);
     if (!handle)
@@ -151,9 +219,9 @@ bool insertElements(const QSqlDatabase &db, const QList<Element> &elements, QStr
     return insertRows(handle,
                       "INSERT INTO main.prvek (ID, Jmeno, X, Y, Prvek, Hostname, IP, Nadpis, url, Propoje_index, Show, "
                       "Presnapoloha) VALUES ",
-                      12, elements.size(),
+                      12, qsizetype(elements.size()),
                       [&](sqlite3_stmt *s, int p, qsizetype row, TextBinder &text) {
-                          const Element &e = elements.at(row);
+                          const auto &e = elements[row];
                           sqlite3_bind_int(s, p + 1, e.id);
                           text.bind(s, p + 2, e.jmeno);
                           sqlite3_bind_int(s, p + 3, e.x);
@@ -164,20 +232,21 @@ bool insertElements(const QSqlDatabase &db, const QList<Element> &elements, QStr
                           sqlite3_bind_int(s, p + 8, e.nadpis);
                           text.bind(s, p + 9, e.url);
                           sqlite3_bind_int(s, p + 10, e.propojeIndex);
-                          sqlite3_bind_int(s, p + 11, e.show ? 1 : 0);
-                          sqlite3_bind_int(s, p + 12, e.presnapoloha ? 1 : 0);
+                          sqlite3_bind_int(s, p + 11, shownFlag(e));
+                          sqlite3_bind_int(s, p + 12, placedFlag(e));
                       },
                       error);
 }
 
-bool insertLinks(const QSqlDatabase &db, const QList<Link> &links, QString *error)
+template<typename Records>
+bool insertLinkRecords(const QSqlDatabase &db, const Records &links, QString *error)
 {
     sqlite3 *handle = handleOf(db);
     if (!handle)
         return notSqlite(error);
-    return insertRows(handle, "INSERT INTO propoj.propoj (ID, IDcile, Typ, Intloc, Intrem) VALUES ", 5, links.size(),
-                      [&](sqlite3_stmt *s, int p, qsizetype row, TextBinder &text) {
-                          const Link &l = links.at(row);
+    return insertRows(handle, "INSERT INTO propoj.propoj (ID, IDcile, Typ, Intloc, Intrem) VALUES ", 5,
+                      qsizetype(links.size()), [&](sqlite3_stmt *s, int p, qsizetype row, TextBinder &text) {
+                          const auto &l = links[row];
                           sqlite3_bind_int(s, p + 1, l.id);
                           sqlite3_bind_int(s, p + 2, l.idCile);
                           sqlite3_bind_int(s, p + 3, l.typ);
@@ -185,6 +254,28 @@ bool insertLinks(const QSqlDatabase &db, const QList<Link> &links, QString *erro
                           text.bind(s, p + 5, l.intrem);
                       },
                       error);
+}
+
+} // namespace
+
+bool insertElements(const QSqlDatabase &db, const QList<Element> &elements, QString *error)
+{
+    return insertElementRecords(db, elements, error);
+}
+
+bool insertLinks(const QSqlDatabase &db, const QList<Link> &links, QString *error)
+{
+    return insertLinkRecords(db, links, error);
+}
+
+bool insertElements(const QSqlDatabase &db, const std::vector<ElementRow> &elements, QString *error)
+{
+    return insertElementRecords(db, elements, error);
+}
+
+bool insertLinks(const QSqlDatabase &db, const std::vector<LinkRow> &links, QString *error)
+{
+    return insertLinkRecords(db, links, error);
 }
 
 bool readElements(const QSqlDatabase &db, QList<Element> &out, QString *error)
@@ -250,6 +341,73 @@ bool readLinks(const QSqlDatabase &db, QList<Link> &out, QString *error)
         l.intloc = columnText(s, 4);
         l.intrem = columnText(s, 5);
         out.append(std::move(l));
+    }
+    if (rc != SQLITE_DONE) {
+        if (error)
+            *error = QString::fromUtf8(sqlite3_errmsg(handle));
+        return false;
+    }
+    return true;
+}
+
+bool readElements(const QSqlDatabase &db, std::vector<ElementRow> &out, QList<QByteArray> &storage, QString *error)
+{
+    sqlite3 *handle = handleOf(db);
+    if (!handle)
+        return notSqlite(error);
+    const Statement statement = prepare(handle,
+                                        "SELECT ID, Jmeno, X, Y, Prvek, Hostname, IP, Nadpis, url, Propoje_index "
+                                        "FROM main.prvek ORDER BY poradi",
+                                        error);
+    if (!statement)
+        return false;
+    reserveFor(handle, "SELECT COUNT(*) FROM main.prvek", out);
+    TextKeeper texts(storage);
+    sqlite3_stmt *s = statement.get();
+    int rc;
+    while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+        ElementRow e;
+        e.id = sqlite3_column_int(s, 0);
+        e.jmeno = texts.keep(s, 1);
+        e.x = sqlite3_column_int(s, 2);
+        e.y = sqlite3_column_int(s, 3);
+        e.prvek = sqlite3_column_int(s, 4);
+        e.hostname = texts.keep(s, 5);
+        e.ip = texts.keep(s, 6);
+        e.nadpis = sqlite3_column_int(s, 7);
+        e.url = texts.keep(s, 8);
+        e.propojeIndex = sqlite3_column_int(s, 9);
+        out.push_back(e);
+    }
+    if (rc != SQLITE_DONE) {
+        if (error)
+            *error = QString::fromUtf8(sqlite3_errmsg(handle));
+        return false;
+    }
+    return true;
+}
+
+bool readLinks(const QSqlDatabase &db, std::vector<LinkRow> &out, QList<QByteArray> &storage, QString *error)
+{
+    sqlite3 *handle = handleOf(db);
+    if (!handle)
+        return notSqlite(error);
+    const Statement statement =
+        prepare(handle, "SELECT ID, IDcile, Typ, Intloc, Intrem FROM propoj.propoj ORDER BY row", error);
+    if (!statement)
+        return false;
+    reserveFor(handle, "SELECT COUNT(*) FROM propoj.propoj", out);
+    TextKeeper texts(storage);
+    sqlite3_stmt *s = statement.get();
+    int rc;
+    while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+        LinkRow l;
+        l.id = sqlite3_column_int(s, 0);
+        l.idCile = sqlite3_column_int(s, 1);
+        l.typ = sqlite3_column_int(s, 2);
+        l.intloc = texts.keep(s, 3);
+        l.intrem = texts.keep(s, 4);
+        out.push_back(l);
     }
     if (rc != SQLITE_DONE) {
         if (error)

@@ -49,13 +49,6 @@ bool MapFileCommands::refusedAsNoFile(const QString &path, bool *savedElsewhere)
     return true;
 }
 
-QByteArray MapFileCommands::currentMapDigest() const
-{
-    QList<Element> elements;
-    QList<Link> links;
-    return m_tables->readMap(elements, links) ? mapDigest(elements, links) : QByteArray();
-}
-
 bool MapFileCommands::askToSaveChanges()
 {
     if (!m_document->isModified())
@@ -117,13 +110,15 @@ bool MapFileCommands::loadMap(const QString &path)
     }
     // A file that cannot be read whole changes nothing: map, file name, title, changes, journal and view stay.
     m_document->beginReplacingMap();
-    const MapLoadResult result = loadMapFile(*m_tables, path);
+    // The digest comes from the records just written, so the tables are not read back for it.
+    QByteArray digest;
+    const MapLoadResult result = loadMapFile(*m_tables, path, &digest);
     if (!result.ok()) {
         m_document->endReplacingMap();
         m_prompts->message(m_window, result.message);
         return false;
     }
-    m_document->setFile(path, FileFingerprint::of(path), currentMapDigest());
+    m_document->setFile(path, FileFingerprint::of(path), digest);
     return true;
 }
 

@@ -50,7 +50,6 @@ private:
     // savedElsewhere tells whether the map was then saved under another name.
     bool refusedAsNoFile(const QString &path, bool *savedElsewhere);
     bool loadMap(const QString &path);
-    QByteArray currentMapDigest() const;
 
     MapTables *m_tables;
     DocumentState *m_document;

@@ -1,4 +1,5 @@
 #include "model/MapFile.h"
+#include "model/MapFileText.h"
 #include "model/MapTables.h"
 #include "tests/support/MapFixtures.h"
 #include "tests/support/TestSupport.h"
@@ -364,6 +365,68 @@ private Q_SLOTS:
         QCOMPARE(changed.count(), 1);
         QCOMPARE(tables->elementCount(), 1);
         QCOMPARE(tables->elementNameById(1), u"PictA"_s);
+    }
+
+    // A load stores every text as the reader decodes it, and the digest it hands back (which "Otevřít" keeps to
+    // judge a later crash by) is that of the tables as they are read back.
+    void loadStoresDecodedTextsAndTheirDigest_data()
+    {
+        QTest::addColumn<QByteArray>("name");
+        QTest::addColumn<QByteArray>("caption");
+        QTest::addColumn<QByteArray>("url");
+        QTest::addColumn<QByteArray>("interface");
+        QTest::newRow("plain") << QByteArray("PictA") << QByteArray("r1") << QByteArray("http://h/") << QByteArray("Gi0/1");
+        QTest::newRow("escapes") << QByteArray("Pict%3BA%20b") << QByteArray("a%20b¬c|d") << QByteArray("x%3By%25z")
+                                 << QByteArray("Gi0%2D1%20x");
+        QTest::newRow("percent not escaping") << QByteArray("Pict%2533") << QByteArray("50%") << QByteArray("%zz%2")
+                                              << QByteArray("%41%");
+        QTest::newRow("not UTF-8") << QByteArray("Pict\xff\xfe" "A") << QByteArray("\xc3") << QByteArray("\xe2\x82")
+                                   << QByteArray("\x80x");
+        QTest::newRow("non-ASCII") << QByteArray("Pictžluť") << QByteArray("Sál¬B") << QByteArray("http://ž/")
+                                   << QByteArray("Gi0/1ř");
+    }
+
+    void loadStoresDecodedTextsAndTheirDigest()
+    {
+        using mapfiletext::Column;
+        QFETCH(QByteArray, name);
+        QFETCH(QByteArray, caption);
+        QFETCH(QByteArray, url);
+        QFETCH(QByteArray, interface);
+        // Written by hand, not by the writer: numbers with signs and zeros, a list shorter than its count.
+        const QByteArray content = Header + "+7; " + name + "; 010; -0; 10; " + caption + "; " + caption + "; 1; 3; -8-7; -" +
+                                   interface + "-" + interface + "; -" + interface + "; " + url + "; -10-020; x; y\r\n" +
+                                   "8; PictB; 0; 0; 10; ; ; 0; 1; -7; ; ; ; ; ; ; ; ; \r\n";
+        const QString path = folder->filePath(u"texts.kavix"_s);
+        QVERIFY(writeFile(path, content));
+        QByteArray digest;
+        const MapLoadResult loaded = loadMapFile(*tables, path, &digest);
+        QVERIFY2(loaded.ok(), qPrintable(loaded.message));
+        QCOMPARE(loaded.linkCount, 3);
+
+        const std::optional<Element> e = tables->elementById(7);
+        QVERIFY(e);
+        QCOMPARE(e->jmeno, mapfiletext::read(name, Column::Name));
+        QCOMPARE(e->hostname, mapfiletext::read(caption, Column::Caption));
+        QCOMPARE(e->ip, mapfiletext::read(caption, Column::Caption));
+        QCOMPARE(e->url, mapfiletext::read(url, Column::Url));
+        QCOMPARE(e->x, 10);
+        QCOMPARE(e->propojeIndex, 2);
+        const QList<Link> links = tables->linksOwnedBy(7);
+        QCOMPARE(links.size(), 2);
+        QCOMPARE(links.at(0).intloc, mapfiletext::read(interface, Column::Interface));
+        QCOMPARE(links.at(0).intrem, mapfiletext::read(interface, Column::Interface));
+        QCOMPARE(links.at(1).intrem, QString());
+        QCOMPARE(links.at(1).typ, 20);
+
+        QList<Element> elements;
+        QList<Link> all;
+        QVERIFY(tables->readMap(elements, all));
+        QCOMPARE(digest, mapDigest(elements, all));
+        // The parser's records are the tables' records.
+        const MapParseResult parsed = parseMapFile(content);
+        QVERIFY(parsed.ok());
+        QCOMPARE(mapDigest(parsed.elements, parsed.links), digest);
     }
 
     void missingFileChangesNothing()
