@@ -7,6 +7,7 @@
 #include "tests/support/TestSupport.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -365,6 +366,8 @@ void NetworkDiscoveryTest::stopKeepsWhatWasFound()
     m_lab.serveLab(t, 1000);
     NetworkDiscovery discovery(config());
     QSignalSpy finished(&discovery, &NetworkDiscovery::finished);
+    // The clients under way end with the walk, and no running process is destroyed on the way.
+    QTest::failOnWarning(QRegularExpression(QStringLiteral("Destroyed while process")));
     QVERIFY(discovery.start(options({QStringLiteral("127.0.5.1")})));
     const auto stateOf = [&](const QString &name) {
         const DiscoveredDevice *d = deviceNamed(discovery.result(), name);
@@ -384,6 +387,7 @@ void NetworkDiscoveryTest::stopKeepsWhatWasFound()
         QVERIFY(d.state != DeviceState::Asking && d.state != DeviceState::Waiting);
     QTest::qWait(200); // a stopped walk reports nothing more
     QCOMPARE(finished.size(), 1);
+    QTRY_VERIFY_WITH_TIMEOUT(discovery.findChildren<RemoteCommandRunner *>().isEmpty(), WalkWait);
 }
 
 QTEST_GUILESS_MAIN(NetworkDiscoveryTest)
