@@ -14,6 +14,7 @@ struct NeighbourQuery
     QString command;
     NeighbourProtocol protocol = NeighbourProtocol::Lldp;
     Platform platform = Platform::Unknown; // whose reader; Unknown tries every reader of that command's form
+    QString detailOf; // the local interface whose detail this asks for (Junos), else empty
 };
 
 // The neighbour commands for a platform: CDP first, then LLDP, each only where the platform speaks it. For an
