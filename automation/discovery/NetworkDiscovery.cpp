@@ -373,19 +373,11 @@ void NetworkDiscovery::neighboursRead(Session *s, const RemoteAnswer &answer)
 
 bool NetworkDiscovery::askDetails(Session *s, const NeighbourRecords &records, const QHash<QString, QString> &bundles)
 {
-    QList<NeighbourQuery> details;
-    for (const NeighbourRecord &r : records) {
-        if (!r.ipv4.isEmpty() || !r.ipv6.isEmpty())
-            continue;
-        // A neighbour known with an address already needs no detail to be followed.
+    // A neighbour known with an address already needs no detail to be followed.
+    const QList<NeighbourQuery> details = junosDetailQueries(records, [this](const NeighbourRecord &r) {
         const int known = r.systemName.isEmpty() ? -1 : m_result.find(r.systemName, {});
-        if (known >= 0 && !m_result.devices().at(m_result.resolve(known)).address.isEmpty())
-            continue;
-        const QString command = junosLldpDetailCommand(r.localInterface);
-        if (!command.isEmpty() && std::none_of(details.cbegin(), details.cend(),
-                                               [&](const NeighbourQuery &q) { return q.command == command; }))
-            details.append({command, NeighbourProtocol::Lldp, Platform::Junos, r.localInterface});
-    }
+        return known >= 0 && !m_result.devices().at(m_result.resolve(known)).address.isEmpty();
+    });
     if (details.isEmpty())
         return false;
     s->held = records;
@@ -398,23 +390,7 @@ bool NetworkDiscovery::askDetails(Session *s, const NeighbourRecords &records, c
 // after the last detail the held records are taken.
 void NetworkDiscovery::detailRead(Session *s, const QStringList &lines)
 {
-    const NeighbourReading reading = readNeighbourAnswer(s->query, lines);
-    for (const NeighbourRecord &detail : reading.records) {
-        if (detail.localInterface != s->query.detailOf)
-            continue;
-        for (NeighbourRecord &r : s->held) {
-            if (r.localInterface != detail.localInterface)
-                continue;
-            r.ipv4 = detail.ipv4;
-            r.ipv6 = detail.ipv6;
-            if (r.systemName.isEmpty())
-                r.systemName = detail.systemName;
-            if (r.capabilities.isEmpty())
-                r.capabilities = detail.capabilities;
-            if (r.platform.isEmpty())
-                r.platform = detail.platform;
-        }
-    }
+    mergeLinkDetail(s->held, s->query.detailOf, readNeighbourAnswer(s->query, lines).records);
     const bool moreDetails = std::any_of(s->queries.cbegin(), s->queries.cend(),
                                          [](const NeighbourQuery &q) { return !q.detailOf.isEmpty(); });
     if (!moreDetails) {
