@@ -1,6 +1,7 @@
-#include "automation/discovery/DiscoveryWindow.h"
+#include "app/Settings.h"
 #include "automation/discovery/NetworkDiscovery.h"
 #include "automation/lab/NeighbourLab.h"
+#include "automation/windows/DiscoveryWindow.h"
 #include "canvas/MapCanvas.h"
 #include "canvas/MapView.h"
 #include "model/MapTables.h"
@@ -12,7 +13,6 @@
 #include "tests/support/ScriptedPrompts.h"
 #include "tests/support/TestSshd.h"
 #include "tests/support/TestSupport.h"
-#include "shell/Settings.h"
 #include "vault/PasswordManagerDialog.h"
 #include "vault/PasswordVault.h"
 
