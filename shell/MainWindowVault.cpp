@@ -42,6 +42,16 @@ void MainWindow::showPasswordManager(QObject *context, std::function<void()> whe
 CredentialSource MainWindow::credentialSource()
 {
     CredentialSource source;
+    source.sshAccounts = [this]() -> std::optional<QList<SshAccount>> {
+        // A password manager not made yet has never been unlocked.
+        if (!m_passwordManager || m_passwordManager->vault().state() != PasswordVault::State::Unlocked)
+            return std::nullopt;
+        const PasswordVault &vault = m_passwordManager->vault();
+        QList<SshAccount> accounts;
+        for (const auto &[name, account] : vault.sshAccounts())
+            accounts.append({name, account.user, account.password});
+        return accounts;
+    };
     source.chosen = [this] { return std::pair{m_sshUser, m_sshPassword}; };
     source.showPasswordManager = [this](QObject *context, std::function<void()> whenClosed) {
         showPasswordManager(context, std::move(whenClosed));

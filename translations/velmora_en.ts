@@ -1191,6 +1191,14 @@ Allow unprivileged ping for your group, e.g. “sudo sysctl -w net.ipv4.ping_gro
         <source>Hlavní heslo není správné.</source>
         <translation>The master password is not correct.</translation>
     </message>
+    <message>
+        <source>SSH účet</source>
+        <translation>SSH account</translation>
+    </message>
+    <message>
+        <source>Zkoušet tento účet při přihlašování k zařízením při mapování sítě</source>
+        <translation>Try this account when logging in to devices while discovering the network</translation>
+    </message>
 </context>
 <context>
     <name>velmora::PictureExportCommand</name>
@@ -1871,6 +1879,33 @@ Allow unprivileged ping for your group, e.g. “sudo sysctl -w net.ipv4.ping_gro
     </message>
 </context>
 <context>
+    <name>velmora::discovery::SshAccountList</name>
+    <message>
+        <source>Nahoru</source>
+        <translation>Up</translation>
+    </message>
+    <message>
+        <source>Dolů</source>
+        <translation>Down</translation>
+    </message>
+    <message>
+        <source>Správce hesel</source>
+        <translation>Password manager</translation>
+    </message>
+    <message>
+        <source>%1 (%2)</source>
+        <translation>%1 (%2)</translation>
+    </message>
+    <message>
+        <source>Správce hesel je zamčený: po jeho odemčení se zde nabídnou účty označené jako „SSH účet“.</source>
+        <translation>The password manager is locked: once it is unlocked, its accounts marked “SSH account” are offered here.</translation>
+    </message>
+    <message>
+        <source>Ve správci hesel není žádný účet označený jako „SSH účet“.</source>
+        <translation>No account in the password manager is marked “SSH account”.</translation>
+    </message>
+</context>
+<context>
     <name>velmora::discovery::DiscoveryWindow</name>
     <message>
         <source>Zmapovat síť</source>
@@ -1883,18 +1918,6 @@ Allow unprivileged ping for your group, e.g. “sudo sysctl -w net.ipv4.ping_gro
     <message>
         <source>Přidat vybrané</source>
         <translation>Add selected</translation>
-    </message>
-    <message>
-        <source>Přihlašovací údaje, zkoušené v tomto pořadí</source>
-        <translation>Credentials, tried in this order</translation>
-    </message>
-    <message>
-        <source>Nahoru</source>
-        <translation>Up</translation>
-    </message>
-    <message>
-        <source>Dolů</source>
-        <translation>Down</translation>
     </message>
     <message>
         <source>Jméno</source>
@@ -2001,10 +2024,6 @@ Allow unprivileged ping for your group, e.g. “sudo sysctl -w net.ipv4.ping_gro
         <translation>Description</translation>
     </message>
     <message>
-        <source>%1 (správce hesel)</source>
-        <translation>%1 (password manager)</translation>
-    </message>
-    <message>
         <source>Výchozí adresa %1 není adresa IPv4.</source>
         <translation>The seed address %1 is not an IPv4 address.</translation>
     </message>
@@ -2015,10 +2034,6 @@ Allow unprivileged ping for your group, e.g. “sudo sysctl -w net.ipv4.ping_gro
     <message>
         <source>Rozsah %1 není zápis CIDR (např. 10.1.0.0/16).</source>
         <translation>The range %1 is not in CIDR form (e.g. 10.1.0.0/16).</translation>
-    </message>
-    <message>
-        <source>Zadejte jméno a heslo nebo vyberte účet ve správci hesel.</source>
-        <translation>Enter a user name and password or choose an account in the password manager.</translation>
     </message>
     <message>
         <source>Nalezeno: %1, dotázáno: %2, odpovědělo: %3, čeká: %4</source>
@@ -2079,6 +2094,18 @@ Allow unprivileged ping for your group, e.g. “sudo sysctl -w net.ipv4.ping_gro
     <message>
         <source>Do mapy přidáno zařízení: %1, propojů: %2; odebráno propojů: %3, přejmenováno: %4.</source>
         <translation>Added to the map: %1 devices, %2 links; links removed: %3, renamed: %4.</translation>
+    </message>
+    <message>
+        <source>Účty pro SSH ze správce hesel, zkoušené v tomto pořadí</source>
+        <translation>SSH accounts of the password manager, tried in this order</translation>
+    </message>
+    <message>
+        <source>Účet „%1“ už správce hesel nenabízí; seznam účtů byl obnoven.</source>
+        <translation>The password manager no longer offers the account “%1”; the list of accounts has been refreshed.</translation>
+    </message>
+    <message>
+        <source>Zaškrtněte účet pro SSH ze správce hesel nebo zadejte jméno a heslo.</source>
+        <translation>Tick an SSH account of the password manager or enter a user name and password.</translation>
     </message>
 </context>
 </TS>

@@ -72,6 +72,8 @@ PasswordManagerDialog::PasswordManagerDialog(const Settings &settings, UserPromp
     m_useForSsh = new QCheckBox(this);
     m_useForSsh->setObjectName(QStringLiteral("CheckBox1"));
     m_useForSsh->setChecked(m_settings.readBool(SettingKeys::SshPw));
+    m_forSsh = new QCheckBox(this);
+    m_forSsh->setObjectName(QStringLiteral("CheckBox2"));
 
     auto *accountGrid = new QGridLayout;
     accountGrid->addWidget(m_accounts, 0, 1);
@@ -80,6 +82,7 @@ PasswordManagerDialog::PasswordManagerDialog(const Settings &settings, UserPromp
     m_passwordLabel = new QLabel(this);
     accountGrid->addWidget(m_nameLabel, 1, 0);
     accountGrid->addWidget(m_name, 1, 1);
+    accountGrid->addWidget(m_forSsh, 1, 2);
     accountGrid->addWidget(m_userLabel, 2, 0);
     accountGrid->addWidget(m_user, 2, 1);
     accountGrid->addWidget(m_copyUser, 2, 2);
@@ -95,10 +98,7 @@ PasswordManagerDialog::PasswordManagerDialog(const Settings &settings, UserPromp
     layout->addLayout(accountGrid);
     layout->addLayout(bottom);
 
-    for (QWidget *control :
-         {static_cast<QWidget *>(m_accounts), static_cast<QWidget *>(m_name), static_cast<QWidget *>(m_user),
-          static_cast<QWidget *>(m_password), static_cast<QWidget *>(m_copyUser),
-          static_cast<QWidget *>(m_copyPassword), static_cast<QWidget *>(m_save)})
+    for (QWidget *control : accountControls())
         control->setEnabled(false);
     setMasterAction(m_vault.state() == PasswordVault::State::NoMaster ? MasterAction::Create : MasterAction::Unlock);
     retranslateUi();
@@ -122,6 +122,11 @@ PasswordManagerDialog::PasswordManagerDialog(const Settings &settings, UserPromp
             [this] { QGuiApplication::clipboard()->setText(m_password->text()); });
 }
 
+QList<QWidget *> PasswordManagerDialog::accountControls() const
+{
+    return {m_accounts, m_name, m_user, m_password, m_copyUser, m_copyPassword, m_save, m_forSsh};
+}
+
 void PasswordManagerDialog::retranslateUi()
 {
     setWindowTitle(tr("Správce hesel"));
@@ -133,6 +138,8 @@ void PasswordManagerDialog::retranslateUi()
     m_copyPassword->setText(tr("Zkopírovat"));
     m_save->setText(tr("Uložit/Použít"));
     m_useForSsh->setText(tr("Použít i pro SSH"));
+    m_forSsh->setText(tr("SSH účet"));
+    m_forSsh->setToolTip(tr("Zkoušet tento účet při přihlašování k zařízením při mapování sítě"));
     m_nameLabel->setText(tr("Název účtu"));
     m_userLabel->setText(tr("Jméno"));
     m_passwordLabel->setText(tr("Heslo"));
@@ -257,10 +264,7 @@ void PasswordManagerDialog::clearMasterBoxes()
 
 void PasswordManagerDialog::becomeUnlocked()
 {
-    for (QWidget *control :
-         {static_cast<QWidget *>(m_accounts), static_cast<QWidget *>(m_name), static_cast<QWidget *>(m_user),
-          static_cast<QWidget *>(m_password), static_cast<QWidget *>(m_copyUser),
-          static_cast<QWidget *>(m_copyPassword), static_cast<QWidget *>(m_save)})
+    for (QWidget *control : accountControls())
         control->setEnabled(true);
     clearMasterBoxes();
     setMasterAction(MasterAction::Change);
@@ -269,10 +273,7 @@ void PasswordManagerDialog::becomeUnlocked()
 // The master password changed elsewhere: nothing of this store may be shown or written until it is unlocked again.
 void PasswordManagerDialog::becomeLocked()
 {
-    for (QWidget *control :
-         {static_cast<QWidget *>(m_accounts), static_cast<QWidget *>(m_name), static_cast<QWidget *>(m_user),
-          static_cast<QWidget *>(m_password), static_cast<QWidget *>(m_copyUser),
-          static_cast<QWidget *>(m_copyPassword), static_cast<QWidget *>(m_save)})
+    for (QWidget *control : accountControls())
         control->setEnabled(false);
     {
         const QSignalBlocker quiet(m_accounts);
@@ -282,6 +283,7 @@ void PasswordManagerDialog::becomeLocked()
     m_name->clear();
     m_user->clear();
     m_password->clear();
+    m_forSsh->setChecked(false);
     m_reportedDamaged.clear();
     clearMasterBoxes();
     setMasterAction(m_vault.state() == PasswordVault::State::NoMaster ? MasterAction::Create : MasterAction::Unlock);
@@ -295,6 +297,7 @@ void PasswordManagerDialog::showAccount(const QString &name)
     m_name->setText(name);
     m_user->setText(account.user);
     m_password->setText(account.password);
+    m_forSsh->setChecked(account.forSsh);
     if (name != m_reportedDamaged)
         m_reportedDamaged.clear();
 }
@@ -324,7 +327,8 @@ void PasswordManagerDialog::saveAccount()
         return;
     }
     const bool useForSsh = m_useForSsh->isChecked();
-    if (!busy([&](QString *error) { return m_vault.saveAccount(name, user, password, useForSsh, error); }))
+    const bool forSsh = m_forSsh->isChecked();
+    if (!busy([&](QString *error) { return m_vault.saveAccount(name, user, password, useForSsh, forSsh, error); }))
         return;
     Q_EMIT useForSshChanged(useForSsh);
     {

@@ -50,6 +50,7 @@ private:
     void becomeUnlocked();
     void becomeLocked();
     void addAccounts(const QString &shownText);
+    QList<QWidget *> accountControls() const;
     void setMasterAction(MasterAction action);
     // Runs a slow master-password step (Argon2) under a busy cursor.
     template <typename Step> bool busy(Step step);
@@ -71,6 +72,7 @@ private:
     QPushButton *m_copyPassword = nullptr; // Button3
     QPushButton *m_save = nullptr;         // Button4
     QCheckBox *m_useForSsh = nullptr;      // CheckBox1
+    QCheckBox *m_forSsh = nullptr;         // CheckBox2, the account's own mark: tried on network devices
     QLabel *m_nameLabel = nullptr;
     QLabel *m_userLabel = nullptr;
     QLabel *m_passwordLabel = nullptr;

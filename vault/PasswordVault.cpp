@@ -15,6 +15,7 @@ namespace {
 const QString MainSection = QStringLiteral("Main");
 const QString UserKey = QStringLiteral("jmeno");
 const QString PasswordKey = QStringLiteral("heslo");
+const QString SshKey = QStringLiteral("ssh");
 
 // Section names in settings.ini compare without regard to ASCII case, as the ini reader does.
 bool sameSection(const QString &a, const QString &b)
@@ -265,6 +266,7 @@ PasswordVault::Account PasswordVault::account(const QString &name) const
     ini.load();
     const QString section = storedSectionName(ini, name.trimmed());
     result.user = valueOr(ini, section, UserKey, QStringLiteral("X"));
+    result.forSsh = ini.value(section, SshKey).trimmed() == QStringLiteral("1");
     if (!m_master)
         return result;
     result.damaged = !readPassword(ini, section, result.user, m_master->key, &result.password);
@@ -273,6 +275,31 @@ PasswordVault::Account PasswordVault::account(const QString &name) const
 
 bool PasswordVault::saveAccount(const QString &name, const QString &user, const QString &password, bool useForSsh,
                                 QString *error)
+{
+    return storeAccount(name, user, password, useForSsh, std::nullopt, error);
+}
+
+bool PasswordVault::saveAccount(const QString &name, const QString &user, const QString &password, bool useForSsh,
+                                bool forSsh, QString *error)
+{
+    return storeAccount(name, user, password, useForSsh, forSsh, error);
+}
+
+QList<std::pair<QString, PasswordVault::Account>> PasswordVault::sshAccounts() const
+{
+    QList<std::pair<QString, Account>> accounts;
+    if (!m_master)
+        return accounts;
+    for (const QString &name : accountNames()) {
+        const Account a = account(name);
+        if (a.forSsh && !a.damaged && !a.password.isEmpty())
+            accounts.append({name, a});
+    }
+    return accounts;
+}
+
+bool PasswordVault::storeAccount(const QString &name, const QString &user, const QString &password, bool useForSsh,
+                                 std::optional<bool> forSsh, QString *error)
 {
     m_failure = Failure::None;
     if (!m_master)
@@ -292,6 +319,8 @@ bool PasswordVault::saveAccount(const QString &name, const QString &user, const 
             const QString section = storedSectionName(ini, trimmedName);
             ini.setValue(section, UserKey, trimmedUser);
             ini.setValue(section, PasswordKey, sealAccountPassword(key, section, trimmedUser, password));
+            if (forSsh)
+                ini.setValue(section, SshKey, *forSsh ? QStringLiteral("1") : QStringLiteral("0"));
             ini.setValue(MainSection, QLatin1String(SettingKeys::SshPw.name),
                          useForSsh ? QStringLiteral("1") : QStringLiteral("0"));
         },

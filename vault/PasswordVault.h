@@ -3,10 +3,12 @@
 #include "vault/VaultCipher.h"
 
 #include <QString>
+#include <QList>
 #include <QStringList>
 
 #include <functional>
 #include <optional>
+#include <utility>
 
 namespace velmora {
 
@@ -15,7 +17,7 @@ class Settings;
 
 // The password store in settings.ini: the master password's check value in [Main] "masterpassword", the vault
 // key's salt in [Main] "vaultsalt", and one section per account with "jmeno" (user name, plain) and "heslo"
-// (sealed password). Accounts can be read and saved only once the store is unlocked. Files of the old form stay
+// (sealed password), and "ssh" = 1 when the account is one to try on network devices (missing: not marked). Accounts can be read and saved only once the store is unlocked. Files of the old form stay
 // readable; unlocking them seals every old value anew, or, while the file cannot be written, at the first write
 // that succeeds. Unlocking itself needs only to read the file.
 //
@@ -32,6 +34,7 @@ public:
         QString user;     // "X" when the account has no "jmeno"
         QString password; // empty when missing or damaged
         bool damaged = false;
+        bool forSsh = false; // marked as a login to try on network devices
     };
 
     explicit PasswordVault(const Settings &settings);
@@ -57,8 +60,14 @@ public:
     QStringList accountNames() const;
     Account account(const QString &name) const;
     // Writes the account (an existing one of that name is overwritten) and [Main] "SSHpw" in one go.
+    // The account's SSH mark stays as it was.
     bool saveAccount(const QString &name, const QString &user, const QString &password, bool useForSsh,
                      QString *error = nullptr);
+    // The same, and the account's SSH mark set to forSsh.
+    bool saveAccount(const QString &name, const QString &user, const QString &password, bool useForSsh, bool forSsh,
+                     QString *error = nullptr);
+    // The accounts marked for SSH whose password reads, in file order; empty while locked.
+    QList<std::pair<QString, Account>> sshAccounts() const;
 
 private:
     struct Master
@@ -77,6 +86,8 @@ private:
         bool operator==(const Stamp &) const = default;
     };
     static Stamp stampOf(const IniFile &ini);
+    bool storeAccount(const QString &name, const QString &user, const QString &password, bool useForSsh,
+                      std::optional<bool> forSsh, QString *error);
     static std::optional<Master> newMaster(const QString &masterPassword, QString *error);
     // One write of settings.ini: refused when the stamp moved since it was read; when next is set or a migration
     // is pending, every readable password is sealed under the next key and its check value and salt are stored;

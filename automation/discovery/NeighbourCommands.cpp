@@ -2,6 +2,8 @@
 
 #include "automation/parsers/CiscoCdpBlocks.h"
 
+#include <algorithm>
+
 namespace velmora::discovery {
 
 QList<NeighbourQuery> neighbourQueries(Platform platform, bool cdp, bool lldp)
@@ -30,6 +32,41 @@ QList<NeighbourQuery> neighbourQueries(Platform platform, bool cdp, bool lldp)
         }
     }
     return queries;
+}
+
+QList<NeighbourQuery> junosDetailQueries(const NeighbourRecords &records,
+                                         const std::function<bool(const NeighbourRecord &)> &addressKnown)
+{
+    QList<NeighbourQuery> details;
+    for (const NeighbourRecord &r : records) {
+        if (!r.ipv4.isEmpty() || !r.ipv6.isEmpty() || addressKnown(r))
+            continue;
+        const QString command = junosLldpDetailCommand(r.localInterface);
+        if (!command.isEmpty() && std::none_of(details.cbegin(), details.cend(),
+                                               [&](const NeighbourQuery &q) { return q.command == command; }))
+            details.append({command, NeighbourProtocol::Lldp, Platform::Junos, r.localInterface});
+    }
+    return details;
+}
+
+void mergeLinkDetail(NeighbourRecords &held, const QString &interface, const NeighbourRecords &detail)
+{
+    for (const NeighbourRecord &d : detail) {
+        if (d.localInterface != interface)
+            continue;
+        for (NeighbourRecord &r : held) {
+            if (r.localInterface != interface)
+                continue;
+            r.ipv4 = d.ipv4;
+            r.ipv6 = d.ipv6;
+            if (r.systemName.isEmpty())
+                r.systemName = d.systemName;
+            if (r.capabilities.isEmpty())
+                r.capabilities = d.capabilities;
+            if (r.platform.isEmpty())
+                r.platform = d.platform;
+        }
+    }
 }
 
 bool isCommandRefusal(const QStringList &lines)

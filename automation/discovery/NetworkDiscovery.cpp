@@ -7,6 +7,8 @@
 #include <QCoreApplication>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace velmora::discovery {
 
 namespace {
@@ -66,6 +68,8 @@ struct NetworkDiscovery::Session
     bool anyNeighbours = false;
     bool anyAccepted = false; // some neighbour command was understood, even with no neighbours
     bool busy = false;
+    NeighbourRecords held; // read from a summary, waiting for the detail queries of their links
+    QHash<QString, QString> heldBundles;
 };
 
 NetworkDiscovery::NetworkDiscovery(RunnerConfig config, QObject *parent)
@@ -187,6 +191,8 @@ void NetworkDiscovery::begin(Session *s, int device)
     s->queries.clear();
     s->anyNeighbours = false;
     s->anyAccepted = false;
+    s->held.clear();
+    s->heldBundles.clear();
     ++m_contacted;
     m_result.device(device).state = DeviceState::Asking;
     Q_EMIT deviceChanged(device);
@@ -238,6 +244,11 @@ void NetworkDiscovery::onAnswer(Session *s, const RemoteAnswer &answer)
         else if (answer.refusal == RemoteRefusal::Unreachable)
             why = tx(QT_TRANSLATE_NOOP("NetworkDiscovery", "adresa je nedosažitelná"));
         settle(s, DeviceState::NoAnswer, why);
+        return;
+    }
+    if (s->step == Step::Neighbours && !s->query.detailOf.isEmpty() && !answer.complete) {
+        // A detail that did not come in time leaves its neighbour without an address, not the device unasked.
+        detailRead(s, {});
         return;
     }
     if (answer.lines.isEmpty() && !answer.complete) {
@@ -343,13 +354,49 @@ void NetworkDiscovery::nextNeighbourCommand(Session *s)
 
 void NetworkDiscovery::neighboursRead(Session *s, const RemoteAnswer &answer)
 {
+    if (!s->query.detailOf.isEmpty()) {
+        detailRead(s, answer.lines);
+        return;
+    }
     const NeighbourReading reading = readNeighbourAnswer(s->query, answer.lines);
     if (reading.understood) {
         s->anyAccepted = true;
-        takeNeighbours(s, reading.records, bundleMembers(reading.platform, answer.lines));
         // A device of unknown platform is asked in turn only until one command is understood per protocol.
         if (m_result.devices().at(s->device).platform == Platform::Unknown)
             s->queries.removeIf([&](const NeighbourQuery &q) { return q.protocol == s->query.protocol; });
+        const QHash<QString, QString> bundles = bundleMembers(reading.platform, answer.lines);
+        if (reading.platform != Platform::Junos || !askDetails(s, reading.records, bundles))
+            takeNeighbours(s, reading.records, bundles);
+    }
+    nextNeighbourCommand(s);
+}
+
+bool NetworkDiscovery::askDetails(Session *s, const NeighbourRecords &records, const QHash<QString, QString> &bundles)
+{
+    // A neighbour known with an address already needs no detail to be followed.
+    const QList<NeighbourQuery> details = junosDetailQueries(records, [this](const NeighbourRecord &r) {
+        const int known = r.systemName.isEmpty() ? -1 : m_result.find(r.systemName, {});
+        return known >= 0 && !m_result.devices().at(m_result.resolve(known)).address.isEmpty();
+    });
+    if (details.isEmpty())
+        return false;
+    s->held = records;
+    s->heldBundles = bundles;
+    s->queries = details + s->queries;
+    return true;
+}
+
+// One link's detail: its addresses (and what else the summary lacked) join the held record of that interface;
+// after the last detail the held records are taken.
+void NetworkDiscovery::detailRead(Session *s, const QStringList &lines)
+{
+    mergeLinkDetail(s->held, s->query.detailOf, readNeighbourAnswer(s->query, lines).records);
+    const bool moreDetails = std::any_of(s->queries.cbegin(), s->queries.cend(),
+                                         [](const NeighbourQuery &q) { return !q.detailOf.isEmpty(); });
+    if (!moreDetails) {
+        const NeighbourRecords held = std::exchange(s->held, {});
+        const QHash<QString, QString> bundles = std::exchange(s->heldBundles, {});
+        takeNeighbours(s, held, bundles);
     }
     nextNeighbourCommand(s);
 }
@@ -426,6 +473,9 @@ void NetworkDiscovery::end(bool stopped)
         if (s->runner->isRunning())
             s->runner->cancel();
         s->runner->deleteLater();
+        // Neighbours read from a summary stay found even when their details were not all asked.
+        if (s->busy && s->device >= 0 && !s->held.isEmpty())
+            takeNeighbours(s, std::exchange(s->held, {}), std::exchange(s->heldBundles, {}));
         if (s->busy && s->device >= 0) {
             DiscoveredDevice &d = m_result.device(s->device);
             if (d.state == DeviceState::Asking) {

@@ -77,6 +77,9 @@ private:
     void neighboursRead(Session *s, const RemoteAnswer &answer);
     void nextNeighbourCommand(Session *s);
     void takeNeighbours(Session *s, const NeighbourRecords &records, const QHash<QString, QString> &bundles);
+    // Junos: holds the summary's records and asks the detail of each link whose neighbour has no known address.
+    bool askDetails(Session *s, const NeighbourRecords &records, const QHash<QString, QString> &bundles);
+    void detailRead(Session *s, const QStringList &lines);
     void settle(Session *s, DeviceState state, const QString &detail);
     bool settleIdentity(Session *s);
     void end(bool stopped);

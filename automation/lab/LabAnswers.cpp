@@ -324,6 +324,34 @@ QString junosLldp(const QList<Peer> &peers)
     return out;
 }
 
+// "show lldp neighbors interface X": the detail of one link, the only Junos form that names the management address.
+QString junosLldpDetail(const Peer &p, int slot)
+{
+    const LabDevice &d = *p.device;
+    QString out = QStringLiteral("LLDP Neighbor Information:\nLocal Information:\nIndex: %1 Time to live: 120 Time mark: "
+                                 "Wed Dec 16 10:01:02 2026 Age: 12 secs\nLocal Interface    : %2\nParent Interface   : "
+                                 "%3\nLocal Port ID      : %4\nAgeout Count       : 0\n\nNeighbour Information:\n"
+                                 "Chassis type       : Mac address\nChassis ID         : %5\nPort type          : "
+                                 "Locally assigned\nPort ID            : %6\nPort description   : %7\n"
+                                 "System name        : %8\n\nSystem Description : %9\n\n")
+                      .arg(QString::number(slot + 1), p.local, p.bundle.isEmpty() ? QStringLiteral("-") : p.bundle,
+                           QString::number(500 + slot), macColons(p.index), QString::number(600 + slot), p.remote,
+                           d.hostname, description(d.platform));
+    out += QStringLiteral("System capabilities\n        Supported: Bridge Router\n        Enabled  : Bridge Router\n\n");
+    const auto management = [&](const char *type, const QString &address) {
+        out += QStringLiteral("Management Info\n        Type              : %1\n        Address           : %2\n"
+                              "        Port ID           : 1\n        Subtype           : 1\n        Interface "
+                              "Subtype : ifIndex(2)\n        OID               : 1.3.6.1.2.1.31.1.1.1.1.1.\n\n")
+                   .arg(QLatin1String(type), address);
+    };
+    if (!d.ipv4.isEmpty())
+        management("IPv4", d.ipv4);
+    if (!d.ipv6.isEmpty())
+        management("IPv6", d.ipv6);
+    out += QStringLiteral("{master:0}\n");
+    return out;
+}
+
 QString procurveLldp(const QList<Peer> &peers)
 {
     QString out = QStringLiteral("\n LLDP Remote Device Information Detail\n\n");
@@ -417,6 +445,10 @@ QList<LabAnswer> deviceAnswers(const LabTopology &topology, int device)
     else if (d.platform == Platform::IosXr)
         answers.append({neighbourCommand(d.platform, NeighbourProtocol::Cdp), xrCdp(cisco).toUtf8()});
     answers.append({neighbourCommand(d.platform, NeighbourProtocol::Lldp), lldpAnswer(peers, d.platform).toUtf8()});
+    if (d.platform == Platform::Junos) {
+        for (int slot = 0; slot < peers.size(); ++slot)
+            answers.append({junosLldpDetailCommand(peers.at(slot).local), junosLldpDetail(peers.at(slot), slot).toUtf8()});
+    }
     return answers;
 }
 

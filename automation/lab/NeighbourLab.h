@@ -55,8 +55,8 @@ struct LabAnswer
 };
 
 // Every answer of one device: the version answer ("show hostname" too on EOS), "sh cdp neigh detail" /
-// "show cdp neighbors detail" on the Cisco platforms (listing only Cisco neighbours), and the platform's LLDP
-// neighbour command.
+// "show cdp neighbors detail" on the Cisco platforms (listing only Cisco neighbours), the platform's LLDP
+// neighbour command, and on Junos "show lldp neighbors interface X" for each of its links.
 QList<LabAnswer> deviceAnswers(const LabTopology &topology, int device);
 
 // The neighbours of one device as its answer to the protocol's command lists them: one record per link end,

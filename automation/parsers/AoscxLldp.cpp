@@ -10,25 +10,16 @@ namespace {
 
 using namespace parsers;
 
-class AoscxReader
+class AoscxReader : public BlockReader
 {
-public:
-    NeighbourRecords take()
+protected:
+    void readLine(const KeyValue &kv) override
     {
-        flush();
-        return std::move(m_records);
-    }
-
-    void read(const QString &line)
-    {
-        const KeyValue kv = splitKeyValue(line);
         if (!kv.hasColon)
             return;
         if (keyIs(kv.key, QLatin1String("Port"))) {
-            flush();
-            m_open = true;
-            m_record.localInterface = kv.value;
-        } else if (!m_open) {
+            open(kv.value);
+        } else if (!isOpen()) {
             return;
         } else if (keyIs(kv.key, QLatin1String("Neighbor Chassis-Name")) ||
                    keyIs(kv.key, QLatin1String("Neighbor System-Name"))) {
@@ -38,12 +29,8 @@ public:
             m_record.platform = kv.value;
         } else if (keyIs(kv.key, QLatin1String("Neighbor Chassis-ID"))) {
             // A second neighbour on the same port repeats the port's block without a new "Port" line.
-            if (!m_record.chassisId.isEmpty()) {
-                const QString port = m_record.localInterface;
-                flush();
-                m_open = true;
-                m_record.localInterface = port;
-            }
+            if (!m_record.chassisId.isEmpty())
+                open(QString(m_record.localInterface));
             m_record.chassisId = kv.value;
         } else if (keyIs(kv.key, QLatin1String("Neighbor Management-Address"))) {
             // Several addresses come as one comma-separated value.
@@ -59,36 +46,18 @@ public:
         }
     }
 
-private:
-    void flush()
+    // A port block without a neighbour in it lists nobody.
+    bool finish(NeighbourRecord &record) override
     {
-        const bool anything =
-            !m_record.chassisId.isEmpty() || !m_record.systemName.isEmpty() || !m_record.remotePort.isEmpty();
-        if (m_open && anything) {
-            m_record.capabilities = lldpCapabilities(saysNothing(m_enabled) ? m_supported : m_enabled);
-            m_records.append(m_record);
-        }
-        m_record = NeighbourRecord();
-        m_supported.clear();
-        m_enabled.clear();
-        m_open = false;
+        return !record.chassisId.isEmpty() || !record.systemName.isEmpty() || !record.remotePort.isEmpty();
     }
-
-    NeighbourRecords m_records;
-    NeighbourRecord m_record;
-    QString m_supported;
-    QString m_enabled;
-    bool m_open = false;
 };
 
 } // namespace
 
 NeighbourRecords parseAoscxLldp(const QStringList &lines)
 {
-    AoscxReader reader;
-    for (const QString &line : lines)
-        reader.read(line);
-    return reader.take();
+    return AoscxReader().read(lines);
 }
 
 } // namespace velmora

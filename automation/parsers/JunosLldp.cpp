@@ -47,27 +47,18 @@ NeighbourRecords readTable(const QStringList &lines, qsizetype title)
     return records;
 }
 
-class DetailReader
+class DetailReader : public BlockReader
 {
-public:
-    NeighbourRecords take()
+protected:
+    void readLine(const KeyValue &kv) override
     {
-        flush();
-        return std::move(m_records);
-    }
-
-    void read(const QString &line)
-    {
-        const KeyValue kv = splitKeyValue(line);
         if (!kv.hasColon) {
             m_section = kv.key;
             return;
         }
         if (keyIs(kv.key, QLatin1String("Local Interface"))) {
-            flush();
-            m_open = true;
-            m_record.localInterface = kv.value;
-        } else if (!m_open) {
+            open(kv.value);
+        } else if (!isOpen()) {
             return;
         } else if (keyIs(kv.key, QLatin1String("Chassis ID"))) {
             m_record.chassisId = kv.value;
@@ -88,45 +79,33 @@ public:
         } else if (keyIs(kv.key, QLatin1String("Type")) && keyIs(m_section, QLatin1String("Management Info"))) {
             m_addressType = kv.value.toLower();
         } else if (keyIs(kv.key, QLatin1String("Address")) && keyIs(m_section, QLatin1String("Management Info"))) {
-            addAddress(m_record, kv.value,
-                       m_addressType == u"ipv4"   ? AddressHint::V4
-                       : m_addressType == u"ipv6" ? AddressHint::V6
-                                                  : AddressHint::Any);
+            addTypedAddress(kv.value);
         }
     }
 
-private:
-    void flush()
+    bool finish(NeighbourRecord &record) override
     {
-        if (m_open) {
-            // Like the summary's "Port info": the name of the port, else its description, else its number.
-            const bool named = m_portType.contains(QLatin1String("name"), Qt::CaseInsensitive);
-            m_record.remotePort = (named || m_portDescription.isEmpty()) ? m_portId : m_portDescription;
-            const QString caps = saysNothing(m_enabled) ? m_supported : m_enabled;
-            m_record.capabilities = lldpCapabilities(caps.simplified().replace(u' ', u','));
-            m_records.append(m_record);
-        }
-        m_record = NeighbourRecord();
+        // Like the summary's "Port info": the name of the port, else its description, else its number.
+        const bool named = m_portType.contains(QLatin1String("name"), Qt::CaseInsensitive);
+        record.remotePort = (named || m_portDescription.isEmpty()) ? m_portId : m_portDescription;
+        // The capabilities are words separated by spaces.
+        record.capabilities = lldpCapabilities(enabledOrSupported().simplified().replace(u' ', u','));
+        return true;
+    }
+
+    void clearBlock() override
+    {
         m_section.clear();
         m_portType.clear();
         m_portId.clear();
         m_portDescription.clear();
-        m_supported.clear();
-        m_enabled.clear();
-        m_addressType.clear();
-        m_open = false;
     }
 
-    NeighbourRecords m_records;
-    NeighbourRecord m_record;
+private:
     QString m_section;
     QString m_portType;
     QString m_portId;
     QString m_portDescription;
-    QString m_supported;
-    QString m_enabled;
-    QString m_addressType;
-    bool m_open = false;
 };
 
 } // namespace
@@ -137,10 +116,7 @@ NeighbourRecords parseJunosLldp(const QStringList &lines)
         if (isTitleLine(lines.at(i)))
             return readTable(lines, i);
     }
-    DetailReader reader;
-    for (const QString &line : lines)
-        reader.read(line);
-    return reader.take();
+    return DetailReader().read(lines);
 }
 
 } // namespace velmora

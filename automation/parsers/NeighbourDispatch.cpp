@@ -68,6 +68,14 @@ QString neighbourCommand(Platform platform, NeighbourProtocol protocol)
     return {};
 }
 
+QString junosLldpDetailCommand(const QString &interface)
+{
+    static const QRegularExpression plainName(QStringLiteral("^[A-Za-z0-9][A-Za-z0-9/.:_-]*$"));
+    if (!plainName.match(interface).hasMatch())
+        return {};
+    return QStringLiteral("show lldp neighbors interface ") + interface;
+}
+
 NeighbourRecords parseNeighbours(Platform platform, NeighbourProtocol protocol, const QStringList &lines)
 {
     if (protocol == NeighbourProtocol::Cdp) {

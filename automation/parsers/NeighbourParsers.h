@@ -30,6 +30,10 @@ enum class NeighbourProtocol { Cdp, Lldp };
 
 // The command that asks a platform for its neighbours (empty when the platform does not speak the protocol).
 QString neighbourCommand(Platform platform, NeighbourProtocol protocol);
+// Junos "show lldp neighbors interface <name>": the detail form of one interface, which carries the neighbour's
+// management address that the summary table leaves out. Empty for a name that is not a plain interface name, so
+// that nothing a device printed can add words of its own to the command.
+QString junosLldpDetailCommand(const QString &interface);
 // The reader for a platform's answer to that command; no records for an unknown pair.
 NeighbourRecords parseNeighbours(Platform platform, NeighbourProtocol protocol, const QStringList &lines);
 

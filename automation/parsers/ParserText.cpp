@@ -193,4 +193,47 @@ QString macWithColons(const QString &text)
     return bytes.join(u':');
 }
 
+NeighbourRecords BlockReader::read(const QStringList &lines)
+{
+    for (const QString &line : lines)
+        readLine(splitKeyValue(line));
+    flush();
+    return std::move(m_records);
+}
+
+void BlockReader::open(QString localInterface)
+{
+    flush();
+    m_open = true;
+    m_record.localInterface = std::move(localInterface);
+}
+
+QString BlockReader::enabledOrSupported() const
+{
+    return saysNothing(m_enabled) ? m_supported : m_enabled;
+}
+
+void BlockReader::addTypedAddress(const QString &text)
+{
+    addAddress(m_record, text,
+               m_addressType == u"ipv4"   ? AddressHint::V4
+               : m_addressType == u"ipv6" ? AddressHint::V6
+                                          : AddressHint::Any);
+}
+
+void BlockReader::flush()
+{
+    if (m_open) {
+        m_record.capabilities = lldpCapabilities(enabledOrSupported());
+        if (finish(m_record))
+            m_records.append(m_record);
+    }
+    m_record = NeighbourRecord();
+    m_supported.clear();
+    m_enabled.clear();
+    m_addressType.clear();
+    m_open = false;
+    clearBlock();
+}
+
 } // namespace velmora::parsers

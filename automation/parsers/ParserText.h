@@ -46,6 +46,47 @@ bool looksLikeIpv4(const QString &text);
 // "bridge, wlan-access-point"); unknown words are kept as printed.
 QStringList lldpCapabilities(const QString &text);
 
+// The skeleton of the LLDP readers whose answer holds one block of "Key : value" lines per neighbour: a key of
+// the reader's own opens a block, the lines after it fill one record, and the record is kept when the next block
+// opens or the answer ends.
+class BlockReader
+{
+public:
+    virtual ~BlockReader() = default;
+    NeighbourRecords read(const QStringList &lines);
+
+protected:
+    // Every line of the answer, split at its first colon (lines without one too).
+    virtual void readLine(const KeyValue &kv) = 0;
+    // A block is complete: the reader may finish its record, or return false to drop it. The capabilities are
+    // set already, from the enabled list or, when the device says nothing of enabled ones, the supported list.
+    virtual bool finish(NeighbourRecord &record)
+    {
+        Q_UNUSED(record);
+        return true;
+    }
+    // Clears the reader's own state of a block.
+    virtual void clearBlock() {}
+
+    // Keeps the block under way and opens a new one for this local interface.
+    void open(QString localInterface);
+    bool isOpen() const { return m_open; }
+    QString enabledOrSupported() const;
+    // An address labelled by the last "Type" line (ipv4 or ipv6) read in the block.
+    void addTypedAddress(const QString &text);
+
+    NeighbourRecord m_record;
+    QString m_supported;
+    QString m_enabled;
+    QString m_addressType; // lower case
+
+private:
+    void flush();
+
+    NeighbourRecords m_records;
+    bool m_open = false;
+};
+
 // A MAC address written as six space-separated bytes ("3c e1 a1 22 18 f0") in colon form; other text as it is.
 QString macWithColons(const QString &text);
 

@@ -10,25 +10,16 @@ namespace {
 
 using namespace parsers;
 
-class ProcurveReader
+class ProcurveReader : public BlockReader
 {
-public:
-    NeighbourRecords take()
+protected:
+    void readLine(const KeyValue &kv) override
     {
-        flush();
-        return std::move(m_records);
-    }
-
-    void read(const QString &line)
-    {
-        const KeyValue kv = splitKeyValue(line);
         if (!kv.hasColon)
             return;
         if (keyIs(kv.key, QLatin1String("Local Port"))) {
-            flush();
-            m_open = true;
-            m_record.localInterface = kv.value;
-        } else if (!m_open) {
+            open(kv.value);
+        } else if (!isOpen()) {
             return;
         } else if (keyIs(kv.key, QLatin1String("ChassisId"))) {
             m_record.chassisId = kv.value;
@@ -45,43 +36,16 @@ public:
         } else if (keyIs(kv.key, QLatin1String("Type"))) {
             m_addressType = kv.value.toLower();
         } else if (keyIs(kv.key, QLatin1String("Address"))) {
-            addAddress(m_record, kv.value,
-                       m_addressType == u"ipv4"   ? AddressHint::V4
-                       : m_addressType == u"ipv6" ? AddressHint::V6
-                                                  : AddressHint::Any);
+            addTypedAddress(kv.value);
         }
     }
-
-private:
-    void flush()
-    {
-        if (m_open) {
-            m_record.capabilities = lldpCapabilities(saysNothing(m_enabled) ? m_supported : m_enabled);
-            m_records.append(m_record);
-        }
-        m_record = NeighbourRecord();
-        m_supported.clear();
-        m_enabled.clear();
-        m_addressType.clear();
-        m_open = false;
-    }
-
-    NeighbourRecords m_records;
-    NeighbourRecord m_record;
-    QString m_supported;
-    QString m_enabled;
-    QString m_addressType;
-    bool m_open = false;
 };
 
 } // namespace
 
 NeighbourRecords parseProcurveLldp(const QStringList &lines)
 {
-    ProcurveReader reader;
-    for (const QString &line : lines)
-        reader.read(line);
-    return reader.take();
+    return ProcurveReader().read(lines);
 }
 
 } // namespace velmora

@@ -92,6 +92,24 @@ void killAll(QProcess *process)
     process->kill();
 }
 
+// A process the run no longer needs is killed and lets go of its owner: it deletes itself once it has ended, so
+// neither the GUI thread waits for it nor is a running process destroyed when its runner goes.
+void retire(QProcess *process)
+{
+    process->disconnect();
+    process->setParent(nullptr);
+    if (process->state() == QProcess::NotRunning) {
+        process->deleteLater();
+        return;
+    }
+    QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
+    QObject::connect(process, &QProcess::errorOccurred, process, [process](QProcess::ProcessError error) {
+        if (error == QProcess::FailedToStart)
+            process->deleteLater(); // no finished() follows
+    });
+    killAll(process);
+}
+
 // Devices whose host key plink has accepted during this run. fingerprint.sh has nothing to do for them, and
 // skipping it saves starting it for every command of a device walk. This stays safe: fingerprint.sh never
 // replaces a cached key and plink in batch mode refuses a changed one itself, and any host key refusal makes the
@@ -165,11 +183,8 @@ struct RemoteCommandRunner::Run
     {
         password.fill('\0');
         for (QProcess *process : {fingerprint, client}) {
-            if (process) {
-                process->disconnect();
-                killAll(process);
-                process->deleteLater();
-            }
+            if (process)
+                retire(process);
         }
     }
 };

@@ -3,7 +3,10 @@
 #include <QString>
 #include <QWidget>
 
+#include <QList>
+
 #include <functional>
+#include <optional>
 #include <utility>
 
 class QLineEdit;
@@ -11,9 +14,19 @@ class QPushButton;
 
 namespace velmora {
 
+// A password manager account marked for SSH, as a login to try on network devices.
+struct SshAccount
+{
+    QString name;
+    QString user;
+    QString password;
+};
+
 // The chosen SSH credentials and the password manager, as the SSH windows reach them.
 struct CredentialSource
 {
+    // The password manager's accounts marked for SSH, in its order; none while it is locked.
+    std::function<std::optional<QList<SshAccount>>()> sshAccounts;
     // SshUser and SshPassword; "x" stands for none chosen.
     std::function<std::pair<QString, QString>()> chosen;
     // Shows the password manager modally; whenClosed runs once it has been closed (not when context is gone).

@@ -4,6 +4,7 @@
 #include "automation/discovery/DiscoveryLayout.h"
 #include "automation/discovery/DiscoveryLog.h"
 #include "automation/discovery/NetworkDiscovery.h"
+#include "automation/windows/SshAccountList.h"
 #include "model/MapTables.h"
 #include "model/UndoJournal.h"
 
@@ -16,7 +17,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -24,13 +24,11 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace velmora::discovery {
 
 namespace {
-
-constexpr int UserRole = Qt::UserRole;
-constexpr int PasswordRole = Qt::UserRole + 1;
-constexpr int AccountRole = Qt::UserRole + 2;
 
 QStringList nonEmptyLines(const QPlainTextEdit *edit)
 {
@@ -56,8 +54,7 @@ DiscoveryWindow::DiscoveryWindow(MapTables *tables, UndoJournal *journal, UserPr
                                  CredentialSource credentials, QWidget *parent)
     : QDialog(parent), m_tables(tables), m_journal(journal), m_prompts(prompts), m_credentials(std::move(credentials)),
       m_seedsLabel(new QLabel(this)), m_seeds(new QPlainTextEdit(this)), m_addSelected(button("addSelected", this)),
-      m_credentialsLabel(new QLabel(this)), m_credentialList(new QListWidget(this)), m_up(button("credentialUp", this)),
-      m_down(button("credentialDown", this)), m_user(new QLineEdit(this)), m_password(new QLineEdit(this)),
+      m_credentialsLabel(new QLabel(this)), m_accounts(new SshAccountList(m_credentials, this)), m_user(new QLineEdit(this)), m_password(new QLineEdit(this)),
       m_limitsLabel(new QLabel(this)), m_hops(new QSpinBox(this)), m_maxDevices(new QSpinBox(this)),
       m_sessionsBox(new QSpinBox(this)), m_scopeLabel(new QLabel(this)), m_scope(new QPlainTextEdit(this)),
       m_excludeLabel(new QLabel(this)), m_exclude(new QPlainTextEdit(this)), m_protocols(new QComboBox(this)),
@@ -70,7 +67,6 @@ DiscoveryWindow::DiscoveryWindow(MapTables *tables, UndoJournal *journal, UserPr
 {
     setObjectName(QStringLiteral("DiscoveryWindow"));
     m_seeds->setObjectName(QStringLiteral("seedsEdit"));
-    m_credentialList->setObjectName(QStringLiteral("credentialList"));
     m_user->setObjectName(QStringLiteral("userEdit"));
     m_password->setObjectName(QStringLiteral("passwordEdit"));
     m_password->setEchoMode(QLineEdit::Password);
@@ -107,14 +103,7 @@ DiscoveryWindow::DiscoveryWindow(MapTables *tables, UndoJournal *journal, UserPr
     settings->addWidget(m_seeds);
     settings->addWidget(m_addSelected);
     settings->addWidget(m_credentialsLabel);
-    auto *credentialRow = new QHBoxLayout;
-    credentialRow->addWidget(m_credentialList);
-    auto *moves = new QVBoxLayout;
-    moves->addWidget(m_up);
-    moves->addWidget(m_down);
-    moves->addStretch();
-    credentialRow->addLayout(moves);
-    settings->addLayout(credentialRow);
+    settings->addWidget(m_accounts);
     auto *form = new QFormLayout;
     form->addRow(m_userLabel, m_user);
     form->addRow(m_passwordLabel, m_password);
@@ -154,8 +143,6 @@ DiscoveryWindow::DiscoveryWindow(MapTables *tables, UndoJournal *journal, UserPr
     resize(1100, 720);
 
     connect(m_addSelected, &QPushButton::clicked, this, &DiscoveryWindow::addSelected);
-    connect(m_up, &QPushButton::clicked, this, [this] { moveCredential(-1); });
-    connect(m_down, &QPushButton::clicked, this, [this] { moveCredential(1); });
     connect(m_start, &QPushButton::clicked, this, [this] { startWalk(false); });
     connect(m_compare, &QPushButton::clicked, this, [this] { startWalk(true); });
     connect(m_stop, &QPushButton::clicked, this, [this] {
@@ -174,9 +161,7 @@ void DiscoveryWindow::retranslateUi()
     setWindowTitle(tr("Zmapovat síť"));
     m_seedsLabel->setText(tr("Výchozí adresy (jedna na řádek)"));
     m_addSelected->setText(tr("Přidat vybrané"));
-    m_credentialsLabel->setText(tr("Přihlašovací údaje, zkoušené v tomto pořadí"));
-    m_up->setText(tr("Nahoru"));
-    m_down->setText(tr("Dolů"));
+    m_credentialsLabel->setText(tr("Účty pro SSH ze správce hesel, zkoušené v tomto pořadí"));
     m_userLabel->setText(tr("Jméno"));
     m_passwordLabel->setText(tr("Heslo"));
     m_limitsLabel->setText(tr("Meze"));
@@ -199,16 +184,14 @@ void DiscoveryWindow::retranslateUi()
     m_devices->setHorizontalHeaderLabels(
         {tr("Adresa"), tr("Hostname"), tr("Platforma"), tr("Stav"), tr("Účet"), tr("Sousedé")});
     m_results->setHorizontalHeaderLabels({tr("Co"), tr("Popis")});
-    for (int i = 0; i < m_credentialList->count(); ++i) {
-        QListWidgetItem *item = m_credentialList->item(i);
-        item->setText(tr("%1 (správce hesel)").arg(item->data(UserRole).toString()));
-    }
 }
 
 void DiscoveryWindow::changeEvent(QEvent *event)
 {
     if (event->type() == QEvent::LanguageChange)
         retranslateUi();
+    else if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        m_accounts->refresh(); // the password manager may have been opened from the main window meanwhile
     QDialog::changeEvent(event);
 }
 
@@ -225,38 +208,21 @@ void DiscoveryWindow::setSessions(int sessions)
 
 void DiscoveryWindow::showEvent(QShowEvent *event)
 {
-    addChosenCredentials();
+    m_accounts->refresh();
+    fillTypedFromChosen();
     QDialog::showEvent(event);
 }
 
-// The account chosen in the password manager joins the list once.
-void DiscoveryWindow::addChosenCredentials()
+// The credentials chosen in the password manager go into the empty typed boxes, as in the other SSH windows.
+void DiscoveryWindow::fillTypedFromChosen()
 {
-    if (!m_credentials.chosen)
+    if (!m_credentials.chosen || !m_user->text().isEmpty())
         return;
     const auto [user, password] = m_credentials.chosen();
     if (!credentialsChosen(user, password))
         return;
-    for (int i = 0; i < m_credentialList->count(); ++i) {
-        const QListWidgetItem *item = m_credentialList->item(i);
-        if (item->data(UserRole).toString() == user && item->data(PasswordRole).toString() == password)
-            return;
-    }
-    auto *item = new QListWidgetItem(tr("%1 (správce hesel)").arg(user), m_credentialList);
-    item->setData(UserRole, user);
-    item->setData(PasswordRole, password);
-    item->setData(AccountRole, user);
-}
-
-void DiscoveryWindow::moveCredential(int step)
-{
-    const int row = m_credentialList->currentRow();
-    const int to = row + step;
-    if (row < 0 || to < 0 || to >= m_credentialList->count())
-        return;
-    QListWidgetItem *item = m_credentialList->takeItem(row);
-    m_credentialList->insertItem(to, item);
-    m_credentialList->setCurrentRow(to);
+    m_user->setText(user);
+    m_password->setText(password);
 }
 
 void DiscoveryWindow::addSelected()
@@ -314,15 +280,20 @@ void DiscoveryWindow::startWalk(bool compare)
         }
         o.include.append(*range);
     }
-    for (int i = 0; i < m_credentialList->count(); ++i) {
-        const QListWidgetItem *item = m_credentialList->item(i);
-        o.credentials.append({item->data(AccountRole).toString(), item->data(UserRole).toString(),
-                              item->data(PasswordRole).toString()});
+    QString missing;
+    if (!m_accounts->tickedCredentials(&o.credentials, &missing)) {
+        setNotice(tr("Účet „%1“ už správce hesel nenabízí; seznam účtů byl obnoven.").arg(missing));
+        return;
     }
-    if (!m_user->text().isEmpty())
-        o.credentials.append({QString(), m_user->text(), m_password->text()});
+    const QString typedUser = m_user->text().trimmed();
+    const bool typedListed = std::any_of(o.credentials.cbegin(), o.credentials.cend(), [&](const DiscoveryCredential &c) {
+        return c.user == typedUser && c.password == m_password->text();
+    });
+    // A login the list tries already is not tried twice: each refusal counts against the account on the device.
+    if (!typedUser.isEmpty() && !typedListed)
+        o.credentials.append({QString(), typedUser, m_password->text()});
     if (o.credentials.isEmpty()) {
-        setNotice(tr("Zadejte jméno a heslo nebo vyberte účet ve správci hesel."));
+        setNotice(tr("Zaškrtněte účet pro SSH ze správce hesel nebo zadejte jméno a heslo."));
         return;
     }
     o.excludePatterns = nonEmptyLines(m_exclude);

@@ -11,7 +11,6 @@
 class QComboBox;
 class QLabel;
 class QLineEdit;
-class QListWidget;
 class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
@@ -27,6 +26,7 @@ class UserPrompts;
 namespace velmora::discovery {
 
 class NetworkDiscovery;
+class SshAccountList;
 
 // "Zmapovat síť…": walks the network from the seed addresses and offers what it found for the map. Not modal:
 // the walk runs while the user works on; closing the window stops it.
@@ -60,8 +60,7 @@ protected:
 private:
     void retranslateUi();
     void addSelected();
-    void addChosenCredentials();
-    void moveCredential(int step);
+    void fillTypedFromChosen();
     void startWalk(bool compare);
     void showDevice(int index);
     void showCounters();
@@ -86,9 +85,7 @@ private:
     QPlainTextEdit *m_seeds;
     QPushButton *m_addSelected;
     QLabel *m_credentialsLabel;
-    QListWidget *m_credentialList;
-    QPushButton *m_up;
-    QPushButton *m_down;
+    SshAccountList *m_accounts;
     QLineEdit *m_user;
     QLineEdit *m_password;
     QLabel *m_limitsLabel;

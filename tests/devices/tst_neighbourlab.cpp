@@ -121,6 +121,19 @@ void NeighbourLabTest::labRoundTrip()
         QVERIFY2(answers.contains(lldpCommand), qPrintable(where));
         QCOMPARE(sortedCanonicalRows(parseNeighbours(d.platform, NeighbourProtocol::Lldp, answers.value(lldpCommand))),
                  sortedCanonicalRows(lab::expectedNeighbours(t, i, false)));
+        if (d.platform == Platform::Junos) {
+            // Each link's detail gives what the summary leaves out: the neighbour's management addresses.
+            for (NeighbourRecord r : lab::expectedNeighbours(t, i, false)) {
+                const lab::LabDevice &other = t.devices.at(t.indexOf(r.systemName));
+                if (!other.ipv4.isEmpty())
+                    r.ipv4 = QStringList{other.ipv4};
+                if (!other.ipv6.isEmpty())
+                    r.ipv6 = QStringList{other.ipv6};
+                const QString detail = junosLldpDetailCommand(r.localInterface);
+                QVERIFY2(answers.contains(detail), qPrintable(where + u' ' + detail));
+                QCOMPARE(sortedCanonicalRows(parseJunosLldp(answers.value(detail))), sortedCanonicalRows({r}));
+            }
+        }
 
         const QString cdpCommand = neighbourCommand(d.platform, NeighbourProtocol::Cdp);
         if (cdpCommand.isEmpty())

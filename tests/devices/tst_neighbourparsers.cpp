@@ -387,6 +387,10 @@ void NeighbourParsersTest::junosDetailForm()
     const NeighbourRecords records = parseJunosLldp(lines);
     QCOMPARE(rows(records), QStringList{u"xe-0/0/1|mx1|ge-1/1/1|10.0.0.9|2001:db8::9|Router"_qs});
     QCOMPARE(records.first().chassisId, u"2c:6b:f5:a1:c2:c0"_qs);
+    // The command that asks for this form takes only plain interface names from a device's answer.
+    QCOMPARE(junosLldpDetailCommand(u"xe-0/0/1.0"_qs), u"show lldp neighbors interface xe-0/0/1.0"_qs);
+    for (const QString &odd : {u"ge-0/0/1 | save /tmp/x"_qs, u"-x"_qs, u"ge-0/0/1\nrequest system reboot"_qs, QString()})
+        QCOMPARE(junosLldpDetailCommand(odd), QString());
 }
 
 void NeighbourParsersTest::versions_data()

@@ -1,3 +1,4 @@
+#include "app/Settings.h"
 #include "automation/discovery/NetworkDiscovery.h"
 #include "automation/lab/NeighbourLab.h"
 #include "automation/windows/DiscoveryWindow.h"
@@ -12,9 +13,14 @@
 #include "tests/support/ScriptedPrompts.h"
 #include "tests/support/TestSshd.h"
 #include "tests/support/TestSupport.h"
+#include "vault/PasswordManagerDialog.h"
+#include "vault/PasswordVault.h"
 
 #include <QAction>
 #include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -43,13 +49,15 @@ const char *const Lab = "device sw1 ios 127.0.6.1\n"
 
 struct Fixture
 {
-    explicit Fixture(bool withMap = true)
+    explicit Fixture(bool withMap = true, const std::function<void(const QString &)> &prepare = {})
     {
         QFile settings(folder.filePath(u"settings.ini"_qs));
         settings.open(QIODevice::WriteOnly);
         // A loaded machine must not cut a healthy answer.
         settings.write("[Main]\r\nplinkBudgetMs=30000\r\nfingerprintBudgetMs=30000\r\nsshSessions=4\r\n");
         settings.close();
+        if (prepare)
+            prepare(folder.filePath(u"settings.ini"_qs));
         QFile::copy(QStringLiteral(VELMORA_PROGRAM_DIR "/fingerprint.sh"), folder.filePath(u"fingerprint.sh"_qs));
         QFile::setPermissions(folder.filePath(u"fingerprint.sh"_qs),
                               QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
@@ -97,6 +105,7 @@ private Q_SLOTS:
     void initTestCase();
     void cleanupTestCase();
     void walkAddToMapUndoAndLog();
+    void vaultAccountsInTheUsersOrder();
     void closingStopsTheWalk();
     void compareWithNetwork();
 
@@ -210,6 +219,66 @@ void DiscoveryWindowTest::walkAddToMapUndoAndLog()
     QVERIFY2(lines.value(1).endsWith(u",velmoratest,odpověděl,2"_qs), qPrintable(lines.value(1)));
     QVERIFY2(lines.value(4).startsWith(u",hidden,,\"cisco WS-C3850-48P\",,\"jen viděn\",0"_qs), qPrintable(lines.value(4)));
     QCOMPARE(lines.size(), 5);
+}
+
+// The password manager's accounts marked "SSH účet" are offered once it is unlocked, tried in the order the user
+// sets and only while ticked: the first tried is refused, the next logs in and is the one each device shows.
+void DiscoveryWindowTest::vaultAccountsInTheUsersOrder()
+{
+    if (!m_running)
+        QSKIP(qPrintable(m_whyNot));
+    Fixture f(false, [](const QString &iniPath) {
+        Settings settings(iniPath);
+        PasswordVault vault(settings);
+        QVERIFY(vault.create(u"master"_qs));
+        const QString user = test::TestSshd::user();
+        const QString right = test::TestSshd::password();
+        QVERIFY(vault.saveAccount(u"lab"_qs, user, right, false, true));
+        QVERIFY(vault.saveAccount(u"stary"_qs, user, u"not the password"_qs, false, true));
+        QVERIFY(vault.saveAccount(u"vypnuty"_qs, user, right, false, true));
+        QVERIFY(vault.saveAccount(u"jiny"_qs, user, right, false, false));
+    });
+    DiscoveryWindow *w = f.open();
+    auto *list = w->findChild<QListWidget *>(u"credentialList"_qs);
+    QCOMPARE(list->count(), 0);
+    QVERIFY(w->findChild<QLabel *>(u"accountsNote"_qs)->text().contains(u"zamčený"_qs));
+
+    QTest::mouseClick(w->findChild<QPushButton *>(u"passwordManager"_qs), Qt::LeftButton);
+    PasswordManagerDialog *manager = f.window->passwordManager();
+    QTRY_VERIFY(manager->isVisible());
+    manager->findChild<QLineEdit *>(u"Edit4"_qs)->setText(u"master"_qs);
+    manager->findChild<QPushButton *>(u"Button1"_qs)->click();
+    manager->reject();
+    const auto rows = [list] {
+        QStringList texts;
+        for (int i = 0; i < list->count(); ++i)
+            texts.append(list->item(i)->text() + (list->item(i)->checkState() == Qt::Checked ? u" +"_qs : u" -"_qs));
+        return texts;
+    };
+    const QString user = test::TestSshd::user();
+    QTRY_COMPARE(rows(), (QStringList{u"lab (%1) +"_qs.arg(user), u"stary (%1) +"_qs.arg(user),
+                                      u"vypnuty (%1) +"_qs.arg(user)}));
+    QCOMPARE(w->findChild<QLabel *>(u"accountsNote"_qs)->text(), QString());
+
+    // "vypnuty" goes to the top and is unticked; "stary" comes before "lab".
+    auto *up = w->findChild<QPushButton *>(u"credentialUp"_qs);
+    list->setCurrentRow(2);
+    QTest::mouseClick(up, Qt::LeftButton);
+    QTest::mouseClick(up, Qt::LeftButton);
+    list->item(0)->setCheckState(Qt::Unchecked);
+    list->setCurrentRow(2);
+    QTest::mouseClick(up, Qt::LeftButton);
+    QCOMPARE(rows(), (QStringList{u"vypnuty (%1) -"_qs.arg(user), u"stary (%1) +"_qs.arg(user),
+                                  u"lab (%1) +"_qs.arg(user)}));
+    w->findChild<QLineEdit *>(u"userEdit"_qs)->clear(); // nothing typed: only the list is tried
+
+    w->findChild<QPlainTextEdit *>(u"seedsEdit"_qs)->setPlainText(u"127.0.6.1"_qs);
+    QSignalSpy finished(w, &DiscoveryWindow::walkFinished);
+    QTest::mouseClick(w->findChild<QPushButton *>(u"startWalk"_qs), Qt::LeftButton);
+    QVERIFY(finished.wait(WalkWait));
+    auto *devices = w->findChild<QTableWidget *>(u"deviceTable"_qs);
+    QCOMPARE(column(devices, 1), (QStringList{u"sw1"_qs, u"sw2"_qs, u"sw3"_qs, u"hidden"_qs}));
+    QCOMPARE(column(devices, 4), (QStringList{u"lab"_qs, u"lab"_qs, u"lab"_qs, QString()}));
 }
 
 void DiscoveryWindowTest::closingStopsTheWalk()

@@ -7,6 +7,7 @@
 #include "tests/support/TestSupport.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -228,6 +229,7 @@ void NetworkDiscoveryTest::mixedPlatforms()
                                         "device pc procurve 127.0.3.6\n"
                                         "device cx aoscx 127.0.3.7\n"
                                         "device odd ios 127.0.3.8\n"
+                                        "device behind ios 127.0.3.9\n"
                                         "link hub GigabitEthernet1/0/1 nx Ethernet1/1\n"
                                         "link hub GigabitEthernet1/0/2 xr TenGigE0/0/0/1\n"
                                         "link hub GigabitEthernet1/0/3 ar Ethernet1\n"
@@ -236,7 +238,8 @@ void NetworkDiscoveryTest::mixedPlatforms()
                                         "link hub GigabitEthernet1/0/6 cx 1/1/1\n"
                                         "link hub GigabitEthernet1/0/7 odd GigabitEthernet0/1\n"
                                         "link ar Ethernet2 jun ge-0/0/1\n"
-                                        "link pc 26 cx 1/1/2\n");
+                                        "link pc 26 cx 1/1/2\n"
+                                        "link jun ge-0/0/2 behind GigabitEthernet0/1\n");
     m_lab.serveLab(t, 0, {QStringLiteral("127.0.3.8")});
     m_lab.serve(QStringLiteral("127.0.3.8"), QStringLiteral("show version"), "Acme Switching OS 2.1\r\n");
     NetworkDiscovery discovery(config());
@@ -245,6 +248,7 @@ void NetworkDiscoveryTest::mixedPlatforms()
 
     QCOMPARE(foundDevices(r), (QStringList{
                                   u"ar 127.0.3.4 eos odpověděl"_qs,
+                                  u"behind 127.0.3.9 ios odpověděl"_qs,
                                   u"cx 127.0.3.7 aoscx odpověděl"_qs,
                                   u"hub 127.0.3.1 ios odpověděl"_qs,
                                   u"jun 127.0.3.5 junos odpověděl"_qs,
@@ -257,6 +261,7 @@ void NetworkDiscoveryTest::mixedPlatforms()
     QCOMPARE(foundLinks(r), (QStringList{
                                 u"ar Et1 - hub Gi1/0/3 copper"_qs,
                                 u"ar Et2 - jun ge-0/0/1 copper"_qs,
+                                u"behind Gi0/1 - jun ge-0/0/2 copper"_qs,
                                 u"cx 1/1/1 - hub Gi1/0/6 copper"_qs,
                                 u"cx 1/1/2 - pc 26 copper"_qs,
                                 u"hub Gi1/0/1 - nx Eth1/1 copper"_qs,
@@ -265,6 +270,10 @@ void NetworkDiscoveryTest::mixedPlatforms()
                                 u"hub Gi1/0/5 - pc 25 copper"_qs,
                                 u"hub Gi1/0/7 - odd Gi0/1 copper one-sided"_qs,
                             }));
+    // The Junos summary names no addresses: "behind", known only to jun, was reached through the detail of its
+    // link; neighbours known with an address already needed none.
+    QCOMPARE(m_lab.commandsRun(u"127.0.3.5"_qs, u"show lldp neighbors interface ge-0/0/2"_qs), 1);
+    QCOMPARE(m_lab.commandsRun(u"127.0.3.5"_qs, u"show lldp neighbors interface ge-0/0/0"_qs), 0);
 }
 
 // Neighbours that are shown but never asked: outside the included ranges (never contacted at all), excluded
@@ -365,6 +374,8 @@ void NetworkDiscoveryTest::stopKeepsWhatWasFound()
     m_lab.serveLab(t, 1000);
     NetworkDiscovery discovery(config());
     QSignalSpy finished(&discovery, &NetworkDiscovery::finished);
+    // The clients under way end with the walk, and no running process is destroyed on the way.
+    QTest::failOnWarning(QRegularExpression(QStringLiteral("Destroyed while process")));
     QVERIFY(discovery.start(options({QStringLiteral("127.0.5.1")})));
     const auto stateOf = [&](const QString &name) {
         const DiscoveredDevice *d = deviceNamed(discovery.result(), name);
@@ -384,6 +395,7 @@ void NetworkDiscoveryTest::stopKeepsWhatWasFound()
         QVERIFY(d.state != DeviceState::Asking && d.state != DeviceState::Waiting);
     QTest::qWait(200); // a stopped walk reports nothing more
     QCOMPARE(finished.size(), 1);
+    QTRY_VERIFY_WITH_TIMEOUT(discovery.findChildren<RemoteCommandRunner *>().isEmpty(), WalkWait);
 }
 
 QTEST_GUILESS_MAIN(NetworkDiscoveryTest)

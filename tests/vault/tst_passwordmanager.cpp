@@ -119,6 +119,7 @@ private Q_SLOTS:
     void unlockListsAndShowsAccounts();
     void changeKeepsAccountsReadable();
     void saveChoosesCredentialsForSsh();
+    void sshMarkBelongsToEachAccount();
     void damagedAccountIsReported();
     void credentialBoxesFollowChosenAccount();
     void masterChangedByAnotherProgramIsRefused();
@@ -332,6 +333,50 @@ void TestPasswordManager::saveChoosesCredentialsForSsh()
     QTRY_VERIFY(password.size() > 0);
     QVERIFY(password.open(QIODevice::ReadOnly));
     QCOMPARE(password.readAll().trimmed(), QByteArray("P@ss w\"ord;1"));
+}
+
+// "SSH účet" is stored with each account; accounts of an older file have no mark and count as not marked.
+void TestPasswordManager::sshMarkBelongsToEachAccount()
+{
+    ManagerFixture f;
+    prepareStore(f.iniPath(), QStringLiteral("m"));
+    f.open();
+    auto *mark = f.control<QCheckBox>("CheckBox2");
+    QCOMPARE(mark->text(), QStringLiteral("SSH účet"));
+    QVERIFY(!mark->isEnabled()); // nothing of a locked store
+    f.edit("Edit4")->setText(QStringLiteral("m"));
+    f.button("Button1")->click();
+    QVERIFY(mark->isEnabled());
+    f.accounts()->setCurrentIndex(0);
+    QCOMPARE(f.edit("Edit1")->text(), QStringLiteral("zeta"));
+    QVERIFY(!mark->isChecked());
+
+    mark->setChecked(true);
+    f.button("Button4")->click();
+    QCOMPARE(iniValue(f.iniPath(), "zeta", "ssh"), QStringLiteral("1"));
+    QCOMPARE(iniValue(f.iniPath(), "alpha", "ssh"), QString());
+    f.open();
+    f.accounts()->setCurrentIndex(1);
+    QCOMPARE(f.edit("Edit1")->text(), QStringLiteral("alpha"));
+    QVERIFY(!mark->isChecked());
+    f.accounts()->setCurrentIndex(0);
+    QVERIFY(mark->isChecked());
+    const auto marked = f.window->passwordManager()->vault().sshAccounts();
+    QCOMPARE(marked.size(), 1);
+    QCOMPARE(marked.first().first, QStringLiteral("zeta"));
+    QCOMPARE(marked.first().second.password, QStringLiteral("zeta heslo"));
+
+    // Saving without the mark takes it off again; the store's other form of saving leaves it as it is.
+    mark->setChecked(false);
+    f.button("Button4")->click();
+    QCOMPARE(iniValue(f.iniPath(), "zeta", "ssh"), QStringLiteral("0"));
+    Settings settings(f.iniPath());
+    PasswordVault vault(settings);
+    QVERIFY(vault.unlock(QStringLiteral("m")));
+    QVERIFY(vault.saveAccount(QStringLiteral("alpha"), QStringLiteral("admin"), QStringLiteral("x1"), false, true));
+    QVERIFY(vault.saveAccount(QStringLiteral("alpha"), QStringLiteral("admin"), QStringLiteral("x2"), false));
+    QVERIFY(vault.account(QStringLiteral("alpha")).forSsh);
+    QVERIFY(!vault.account(QStringLiteral("zeta")).forSsh);
 }
 
 void TestPasswordManager::damagedAccountIsReported()
