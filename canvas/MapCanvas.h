@@ -262,6 +262,13 @@ private:
     // Captions are painted smaller at small zoom, and those that would cover one already painted are left out.
     QFont captionFont() const;
     double m_captionScale = 1.0;
+    struct CaptionFontCache
+    {
+        double scale = -1.0;
+        QFont font;
+        std::optional<QFontMetrics> metrics;
+    };
+    CaptionFontCache m_captionText; // the font and measures the captions were last rendered with
     QHash<int, QHash<QString, QImage>> m_smallCaptionImages; // by the scale in percent
     class CaptionOccupancy *m_occupancy = nullptr; // while painting below 100 %
     bool m_tablesDirty = true;

@@ -24,6 +24,7 @@ void MapCanvas::changeEvent(QEvent *event)
 {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::FontChange) {
+        m_captionText = {};
         m_captionImages.clear();
         m_smallCaptionImages.clear();
         m_labelImages.clear();
@@ -133,8 +134,15 @@ const QImage &MapCanvas::captionImage(const QString &text, int padding)
             scaled.clear();
         m_captionBytes = 0;
     }
-    const QFont textFont = small ? captionFont() : font();
-    const QFontMetrics metrics(textFont);
+    // Thousands of captions are rendered with one font: it is made and measured once per size, not per caption.
+    const double scale = small ? m_captionScale : 1.0;
+    if (m_captionText.scale != scale || !m_captionText.metrics) {
+        m_captionText.scale = scale;
+        m_captionText.font = small ? captionFont() : font();
+        m_captionText.metrics.emplace(m_captionText.font);
+    }
+    const QFont &textFont = m_captionText.font;
+    const QFontMetrics &metrics = *m_captionText.metrics;
     QImage image(qMax(1, metrics.horizontalAdvance(text)) + 2 * padding, metrics.height(), QImage::Format_RGB32);
     image.fill(Qt::white);
     QPainter painter(&image);
