@@ -1,6 +1,6 @@
 // The canvas's input: mouse, wheel and keys, the drag of an element and the tooltips.
-#include "canvas/ElementLinkSummary.h"
 #include "canvas/MapCanvas.h"
+#include "dialogs/ElementLinkSummary.h"
 #include "model/MapTables.h"
 
 #include <QContextMenuEvent>
