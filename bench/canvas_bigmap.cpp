@@ -70,6 +70,11 @@ int main(int argc, char *argv[])
     const int devices = argc > 1 ? QByteArray(argv[1]).toInt() : 100000;
     CanvasBenchMap map(devices);
     UndoJournal journal;
+    // The tables and the building of the map alone, before any view exists: the part of the peak not the view's.
+    rusage built{};
+    getrusage(RUSAGE_SELF, &built);
+    std::printf("%-44s %7.1f MB\n", "peak resident memory, map built, no view", built.ru_maxrss / 1024.0);
+    printResult("peak_resident_memory_before_view", built.ru_maxrss / 1024.0, "MB");
 
     QElapsedTimer start;
     const double cpuAtStart = bench::processCpuMs();

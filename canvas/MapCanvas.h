@@ -1,6 +1,7 @@
 #pragma once
 
 #include "canvas/ElementPictures.h"
+#include "canvas/ItemGrid.h"
 #include "canvas/SelectionDrag.h"
 #include "canvas/ViewGeometry.h"
 #include "model/MapRecords.h"
@@ -12,6 +13,7 @@
 #include <QWidget>
 
 #include <optional>
+#include <vector>
 
 namespace velmora {
 
@@ -120,8 +122,8 @@ private:
     struct Item
     {
         Element element;
-        QRect rect; // widget pixels, the text label already fitted to its text
-        bool visible = false;
+        // The item has no place until the next placeItems() when this is that placement's generation.
+        int unplacedIn = 0;
         QString hostnameText; // the host-name caption as painted
         QString labelText;    // a text element's label as painted, and its size
         QSize labelSize;
@@ -135,6 +137,18 @@ private:
     void patchItem(const Element &element);
     void dropStalePictureOverride(const QString &name);
     QRect boxOf(const Item &item) const;
+    // Where placeItems() put the item (widget pixels, a text label fitted to its text), and whether it is shown.
+    QRect rectOf(const Item &item) const;
+    bool visibleOf(const Item &item) const;
+    QPoint placedPosition(const Item &item) const;
+    // The spatial index over the items and the links, made again after the items change.
+    void buildGrids() const;
+    // The map units that the pixels of the area may show, with margin pixels around it.
+    static QRect unitsOf(const ViewState &view, const QRect &area, int margin);
+    // Indices of the items that may paint something in the area, and of the owners of links that may cross it,
+    // in table order; every item when the index cannot tell.
+    void paintCandidates(const QRect &area, std::vector<int> &items, std::vector<int> &owners) const;
+    void itemCandidates(const QRect &area, std::vector<int> &items) const;
     void createPendingItems();
     void placeItems();
     void paintLinks(QPainter &painter, const Item &owner, const QRect &area) const;
@@ -220,9 +234,41 @@ private:
     Qt::MouseButton m_surfaceButton = Qt::NoButton;
     ArrowCounts m_arrowCounts;
     QRect m_boxBounds; // map units
+    // The pictures' boxes do not change with the zoom, text labels' do: the first are kept, the second measured.
+    QRect m_pictureBounds;
+    bool m_pictureBoundsDirty = true;
+    QList<int> m_textItems;
+    // The view, the arrow-key preview and the selection that the items were last placed for.
+    ViewState m_placedView;
+    QPoint m_placedNudge;
+    QString m_placedSelected;
+    int m_placeGeneration = 1;
+    bool m_pendingItems = true; // some record may not be marked shown yet
+    mutable ItemGrid m_itemGrid; // by the element's stored position
+    mutable ItemGrid m_linkGrid; // the owner's index, by the box of the line between the ends' centres
+    mutable std::vector<int> m_wideItems; // items whose captions or labels reach farther than m_gridReach
+    mutable int m_gridReach = 0; // pixels around an item's box that its captions may cover
+    mutable int m_gridLinkCount = 0; // the most links between one pair of elements
+    mutable bool m_gridDirty = true;
+    // Items rewritten since the grids were made, and the owners of their links: looked at on every paint.
+    mutable std::vector<int> m_looseItems;
+    mutable std::vector<int> m_looseOwners;
+    mutable std::vector<int> m_ownersByTargetStart; // per item, where its links' owners begin in the next list
+    mutable std::vector<int> m_ownersByTarget;
+    void loosenItem(int index);
+    // The map's extent per zoom and caption switches, until the items or the font change.
+    QHash<QString, QRect> m_extents;
+    void itemsChanged();
     // Captions are painted smaller at small zoom, and those that would cover one already painted are left out.
     QFont captionFont() const;
     double m_captionScale = 1.0;
+    struct CaptionFontCache
+    {
+        double scale = -1.0;
+        QFont font;
+        std::optional<QFontMetrics> metrics;
+    };
+    CaptionFontCache m_captionText; // the font and measures the captions were last rendered with
     QHash<int, QHash<QString, QImage>> m_smallCaptionImages; // by the scale in percent
     class CaptionOccupancy *m_occupancy = nullptr; // while painting below 100 %
     bool m_tablesDirty = true;

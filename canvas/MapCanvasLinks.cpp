@@ -72,8 +72,9 @@ QList<QRect> MapCanvas::captionRects(const Item &item)
     const QSize hostname = hasHostname ? captionImage(item.hostnameText).size() : QSize(0, 0);
     const QSize ip = hasIp ? captionImage(item.element.ip).size() : QSize(0, 0);
     CaptionPlacement place;
-    if (!captionPlacement(item.element.nadpis, item.rect.left(), item.rect.top(), m_view.zoom, hostname.width(),
-                          ip.width(), &place, m_captionScale))
+    const QRect rect = rectOf(item);
+    if (!captionPlacement(item.element.nadpis, rect.left(), rect.top(), m_view.zoom, hostname.width(), ip.width(),
+                          &place, m_captionScale))
         return {};
     QList<QRect> rects;
     if (hasHostname)
