@@ -214,7 +214,10 @@ def net_section():
          "fping_24", 0.5),
         ("range sweep of a /16, nothing answers (2,000/s)", "net_bench_16", "range_sweep_16_nothing_answers",
          "fping_16", 40),
-        ("\"Ping 1x\" over 1,000 silent elements (500 ms)", "net_bench", "ping_1x_over_1000_silent_elements", None, 1),
+        ("\"Ping 1x\" over 1,000 silent elements (500 ms)", "net_bench", "ping_1x_over_1000_silent_elements", None, 0.6),
+        ("\"Ping 1x\": its last request sent", "net_bench", "ping_1x_last_request_out", None, 0.1),
+        ("\"Ping 1x\" clicked in the main window, map painted", "net_bench_window", "ping_1x_window_painted", None,
+         0.6),
         ("traceroute to a silent host (5 s, 29 hops at once)", "net_bench", "traceroute_to_a_silent_host", None, 6),
     ]
     for label, case, name, anchor, limit in steps:
@@ -227,6 +230,9 @@ def net_section():
     f24, f16 = med("fping_24", "seconds"), med("fping_16", "seconds")
     text += (f"\n\nGrowth /24 → /16 (256 times the addresses): Velmora2 ×{ratio(a16, a24, 0)}, fping ×{ratio(f16, f24, 0)}. "
              f"Load average {load_text('net_bench', 'net_bench_16', 'fping_24', 'fping_16')}.")
+    if med("net_bench_window", "ping_1x_window_cpu") is not None:
+        text += (f" \"Ping 1x\" in the main window: CPU {fmt(med('net_bench_window', 'ping_1x_window_cpu'), 3)} s, "
+                 f"{fmt(med('net_bench_window', 'ping_1x_window_ko'), 0)} of 1,000 elements shown as not answering.")
     return text
 
 

@@ -28,7 +28,7 @@ echo "== build (Release) in $build"
 # only the benchmark targets are built.
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELMORA_TESTS=ON -DVELMORA_BENCH=ON >/dev/null
 nice cmake --build "$build" -j2 --target bench_mapfile canvas_redraw canvas_memory canvas_bigmap net_bench \
-    monitor_bench mac_search_bench range_sweep_cpu Velmora2
+    net_bench_window monitor_bench mac_search_bench range_sweep_cpu Velmora2
 
 rm -rf "$logs"
 mkdir -p "$logs"
@@ -106,6 +106,7 @@ for r in $(seq 1 "$runs"); do
     done
     run_case net_bench "$r" "$silent" "$bin/net_bench" range_sweep_24_nothing_answers \
         ping_1x_over_1000_silent_elements traceroute_to_a_silent_host
+    run_case net_bench_window "$r" "$silent" "$bin/net_bench_window"
     time_fping fping_24 "$r" 10.99.0.0/24
 done
 # The slow cases: the /16 sweep beside fping in turn, so both see the same load.
