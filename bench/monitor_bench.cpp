@@ -1,19 +1,26 @@
 // Nonstop ping at scale. Run it inside a network namespace where 10.98.0.0/16 is local and answers (bench/run.sh
-// makes one), so nothing leaves the machine. First N elements are swept by the monitor every 10 s over the ICMP
-// engine, each sweep written to the history as the program does; then a whole day of history for N elements (one
-// sweep every 10 s, 8,640 sweeps) is written into a fresh file to see what 24 hours cost on disk and in memory, how
-// fast an element's hour and day read back and how fast "Historie pingu" opens on a day. Prints
-// "RESULT name value unit" lines.
+// makes one), so nothing leaves the machine. First a whole day of history for N elements (one sweep every 10 s,
+// 8,640 sweeps) is written into a fresh file to see what 24 hours cost on disk and in memory, how fast an element's
+// hour and day read back and how fast "Historie pingu" opens on a day; then N elements on the main window's map are
+// swept every 10 s by "Ping nonstop", the window writing each sweep to its history. Prints "RESULT name value unit"
+// lines.
 //
 //   monitor_bench [elements] [sweeps]       default 5,000 elements, 6 sweeps (one minute)
 //   MONITOR_BENCH_MINUTES=10 monitor_bench  the long form: as many sweeps as the minutes hold (60 for 10 minutes)
 #include "bench/bench_result.h"
-#include "nettools/IcmpEngine.h"
+#include "canvas/MapCanvas.h"
+#include "canvas/MapView.h"
+#include "model/MapTables.h"
+#include "nettools/NetworkToolSet.h"
+#include "nettools/PingController.h"
 #include "nettools/PingHistory.h"
 #include "nettools/PingHistoryWindow.h"
 #include "nettools/PingMonitor.h"
-#include "nettools/PingSweep.h"
+#include "shell/MainWindow.h"
+#include "tests/support/ScriptedPrompts.h"
+#include "tests/support/TestSupport.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -73,6 +80,10 @@ QList<Element> elementsOf(int count)
     QList<Element> elements;
     for (int i = 0; i < count; ++i) {
         Element element;
+        element.id = i + 1;
+        element.x = 40 + 60 * (i % 100);
+        element.y = 40 + 60 * (i / 100);
+        element.presnapoloha = true;
         element.jmeno = QStringLiteral("Pict%1").arg(i, 16, 16, QLatin1Char('0'));
         element.prvek = KindRouter;
         element.ip = QStringLiteral("10.98.%1.%2").arg(i / 250).arg(i % 250 + 1);
@@ -81,29 +92,32 @@ QList<Element> elementsOf(int count)
     return elements;
 }
 
-// N elements swept every 10 s for the given number of sweeps, each written to the history. Every element answers
-// in the namespace, so each sweep must count all of them.
+// The program as the user runs it: the main window (offscreen, shown) with N elements on its map and "Ping
+// nonstop" switched on from its menu, for the given number of sweeps; the window writes each sweep to the history
+// and shows the states on the map. Every element answers in the namespace, so each sweep must count all of them.
 void liveSweeps(const QList<Element> &elements, int sweeps)
 {
-    IcmpEngine engine;
-    if (!engine.unavailableReason().isEmpty()) {
-        std::fprintf(stderr, "%s\n", qPrintable(engine.unavailableReason()));
+    test::ProgramFolder folder;
+    test::ScriptedPrompts prompts;
+    MainWindow window(folder.path(), &prompts);
+    if (!window.startUp(QString()))
         return;
-    }
-    PingSweep sweep(&engine);
-    PingMonitor monitor(&sweep, [&elements] { return elements; });
-    monitor.setIntervalMs(IntervalMs);
-    QTemporaryDir folder;
-    PingHistory history;
-    if (!history.open(folder.path()))
-        return;
-    QList<double> sweepMs, recordMs, lateMs;
+    for (const Element &element : elements)
+        window.tables()->appendElement(element);
+    window.resize(1280, 900);
+    window.show();
+    window.mapView()->redrawMap();
+    QCoreApplication::processEvents();
+    PingController *controller = window.networkTools()->pingController();
+
+    QList<double> sweepMs, lateMs;
     int answeredMin = int(elements.size());
     int shortSweeps = 0;
     int lateSweeps = 0;
     QElapsedTimer wall;
     QDateTime previousStart;
-    QObject::connect(&monitor, &PingMonitor::sweepCompleted, &monitor, [&](const SweepReport &report) {
+    // Connected after the window's own handler, which has written the sweep to the history by then.
+    QObject::connect(controller->monitor(), &PingMonitor::sweepCompleted, &window, [&](const SweepReport &report) {
         sweepMs << double(report.startedAt.msecsTo(report.endedAt));
         if (previousStart.isValid()) {
             const double late = double(previousStart.msecsTo(report.startedAt) - IntervalMs);
@@ -111,37 +125,35 @@ void liveSweeps(const QList<Element> &elements, int sweeps)
             lateSweeps += late > LateMs ? 1 : 0;
         }
         previousStart = report.startedAt;
-        QElapsedTimer write;
-        write.start();
-        history.record(report);
-        recordMs << write.nsecsElapsed() / 1e6;
         answeredMin = qMin(answeredMin, report.answered);
         shortSweeps += report.answered < elements.size() ? 1 : 0;
-        std::fprintf(stderr, "sweep %lld: %d/%d answered, %.0f ms, written in %.1f ms\n",
-                     static_cast<long long>(sweepMs.size()), report.answered, report.probed, sweepMs.constLast(),
-                     recordMs.constLast());
+        std::fprintf(stderr, "sweep %lld: %d/%d answered, %.0f ms\n", static_cast<long long>(sweepMs.size()),
+                     report.answered, report.probed, sweepMs.constLast());
         if (sweepMs.size() >= sweeps) {
-            monitor.stop();
+            window.findChild<QAction *>(QStringLiteral("MenuItem13"))->trigger();
             QCoreApplication::exit(0);
         }
     });
     const double cpuAtStart = bench::processCpuMs();
     wall.start();
-    monitor.start();
-    QCoreApplication::exec();
+    window.findChild<QAction *>(QStringLiteral("MenuItem13"))->trigger();
+    if (controller->isNonstop())
+        QCoreApplication::exec();
     const double cpuMs = bench::processCpuMs() - cpuAtStart;
+    const qint64 wallMs = wall.elapsed();
+    QString shown = window.mapView()->canvas()->pictureOverride(elements.constLast().jmeno);
     bench::printResult("live_sweep_ms", median(sweepMs), "ms");
     bench::printResult("live_sweep_max_ms", largest(sweepMs), "ms");
-    bench::printResult("live_record_ms", median(recordMs), "ms");
-    bench::printResult("live_record_max_ms", largest(recordMs), "ms");
     bench::printResult("live_answered_min", answeredMin, "elements");
     bench::printResult("live_short_sweeps", shortSweeps, "sweeps");
     bench::printResult("live_late_sweeps", lateSweeps, "sweeps");
     bench::printResult("live_late_max_ms", largest(lateMs), "ms");
     bench::printResult("live_sweeps", double(sweepMs.size()), "sweeps");
-    bench::printResult("live_wall_s", wall.elapsed() / 1e3, "s");
+    bench::printResult("live_map_shows_up", shown.endsWith(u"-ping-ok.bmp") ? 1 : 0, "");
+    bench::printResult("live_history_disk_mb", historyBytes(window.runFolder()) / 1e6, "MB");
+    bench::printResult("live_wall_s", wallMs / 1e3, "s");
     bench::printResult("live_cpu_s", cpuMs / 1e3, "s");
-    bench::printResult("live_cores", wall.elapsed() > 0 ? cpuMs / wall.elapsed() : 0, "core");
+    bench::printResult("live_cores", wallMs > 0 ? cpuMs / wallMs : 0, "core");
 }
 
 // Opens "Historie pingu" on the element's day as the user does (the range chosen, then the element's menu item)
@@ -217,9 +229,10 @@ void dayOfHistory(const QList<Element> &elements)
     read.restart();
     const qsizetype day = history.points(probe.jmeno, end.addSecs(-24 * 3600)).size();
     const double dayMs = read.nsecsElapsed() / 1e6;
+    // What the history holds in memory once a day is written and read: its caches, SQLite's pages and the heap.
+    const double rssAfter = residentMb("VmRSS:");
     bench::printResult("day_events", double(history.events().size()), "events");
     chartOpening(history, probe.jmeno);
-    const double rssAfter = residentMb("VmRSS:");
     history.close();
     bench::printResult("day_write_s", writeS, "s");
     bench::printResult("day_write_per_sweep_ms", writeS * 1000 / SweepsPerDay, "ms");
@@ -243,8 +256,9 @@ int main(int argc, char **argv)
     if (minutes > 0)
         sweeps = minutes * 60000 / IntervalMs;
     const QList<Element> elements = elementsOf(qMax(1, count));
-    liveSweeps(elements, qMax(1, sweeps));
+    // The day first, so that its memory is measured in a process that holds nothing else yet.
     dayOfHistory(elements);
+    liveSweeps(elements, qMax(1, sweeps));
     bench::printResult("peak_resident_mb", residentMb("VmHWM:"), "MB");
     return 0;
 }

@@ -7,6 +7,7 @@
 #   BENCH_QUICK=1 bench/run.sh   one run of each cheap case, no /16 and no MAC walk; the README goes to the
 #                                build folder instead of bench/
 #   BENCH_BUILD=<dir>            build folder (default build/bench-release)
+#   BENCH_MONITOR_MINUTES=10     nonstop ping over 5,000 elements for ten minutes instead of one
 set -euo pipefail
 
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -114,7 +115,7 @@ for r in $(seq 1 "$slow_runs"); do
     run_case net_bench_16 "$r" "$silent" "$bin/net_bench" range_sweep_16_nothing_answers
     time_fping fping_16 "$r" 10.99.0.0/16
 done
-run_case monitor_bench 1 "$answer" "$bin/monitor_bench" 5000 6
+MONITOR_BENCH_MINUTES="${BENCH_MONITOR_MINUTES:-}" run_case monitor_bench 1 "$answer" "$bin/monitor_bench" 5000 6
 for r in $(seq 1 "$sweep_runs"); do
     run_case range_sweep_cpu "$r" "$answer" "$bin/range_sweep_cpu" 10.98.0.0 "$sweep_prefix"
 done
