@@ -1,6 +1,6 @@
 #include "automation/CdpAnswerNotice.h"
 
-#include "automation/RemoteAnswerNotice.h"
+#include "automation/runner/RemoteAnswerNotice.h"
 
 #include <QCoreApplication>
 

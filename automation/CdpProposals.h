@@ -1,6 +1,6 @@
 #pragma once
 
-#include "automation/CdpNeighbours.h"
+#include "automation/parsers/CdpNeighbours.h"
 
 #include <QList>
 #include <QString>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "automation/RemoteCommandRunner.h"
+#include "automation/runner/RemoteCommandRunner.h"
 
 #include <QList>
 #include <QObject>

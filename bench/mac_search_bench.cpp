@@ -2,9 +2,9 @@
 // sessions and then one by one, in the same run. The benchmark moves into a network namespace of its own, where
 // the switches are 127.0.0.1 to 127.0.0.40, all served by one test sshd, so no traffic leaves the machine and each
 // switch has a host key entry of its own, as real devices do. Needs root, sshd and plink, like the window tests.
-#include "automation/CredentialBoxes.h"
 #include "automation/DeviceWalk.h"
-#include "automation/MacSearchWindow.h"
+#include "automation/windows/CredentialBoxes.h"
+#include "automation/windows/MacSearchWindow.h"
 #include "model/MapTables.h"
 #include "tests/support/MapFixtures.h"
 #include "tests/support/TestSshd.h"

@@ -4,8 +4,8 @@
 // window's "Ping rozsahu" dialog, offscreen, as the user starts it. Prints "RESULT name value unit" lines.
 #include "nettools/IcmpEngine.h"
 #include "nettools/RangeAddresses.h"
-#include "nettools/RangePingDialog.h"
 #include "nettools/RangeSweep.h"
+#include "nettools/windows/RangePingDialog.h"
 #include "shell/MainWindow.h"
 #include "tests/support/ScriptedPrompts.h"
 #include "tests/support/TestSupport.h"

@@ -1,7 +1,7 @@
 #include "canvas/LinkHover.h"
 
-#include "canvas/LinkEditorRows.h"
 #include "canvas/ViewGeometry.h"
+#include "dialogs/LinkEditorRows.h"
 
 #include <QCoreApplication>
 

@@ -2,8 +2,8 @@
 #include "canvas/LinkLabelPlacement.h"
 
 #include "canvas/CaptionOccupancy.h"
-#include "canvas/ElementLinkSummary.h"
 #include "canvas/FreeSpots.h"
+#include "dialogs/ElementLinkSummary.h"
 #include "model/MapTables.h"
 
 #include <QContextMenuEvent>

@@ -1,10 +1,10 @@
 #include "model/MapFile.h"
 
-#include "model/FileErrorReason.h"
-#include "model/FileIdentity.h"
+#include "app/FileErrorReason.h"
+#include "app/FileIdentity.h"
+#include "app/SaveFileCommit.h"
 #include "model/MapFileText.h"
 #include "model/MapTables.h"
-#include "model/SaveFileCommit.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>

@@ -1,6 +1,6 @@
 #include "nettools/OutageCsv.h"
 
-#include "model/SaveFileCommit.h"
+#include "app/SaveFileCommit.h"
 #include "nettools/PingHistory.h"
 #include "nettools/ReachTexts.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/FileIdentity.h"
+#include "app/SavedDocument.h"
 #include "model/MapRecords.h"
 
 #include <QByteArray>
@@ -9,16 +9,6 @@
 #include <QString>
 
 namespace velmora {
-
-// The file a map was last opened from or saved to, as file and map were at that moment.
-struct SavedDocument
-{
-    QString path;         // empty: the map has no file
-    FileFingerprint file; // the file then (FileFingerprint::of)
-    QByteArray mapDigest; // the map then (mapDigest()); empty when not known
-
-    bool operator==(const SavedDocument &) const = default;
-};
 
 // True when these records are exactly the map that was saved and the file still holds it unchanged: a run that
 // ended with them in its tables left nothing unsaved.

@@ -1,16 +1,16 @@
 #include "shell/MainWindow.h"
 
+#include "app/LanguageCatalogue.h"
+#include "app/ProgramPaths.h"
+#include "app/RunFolder.h"
+#include "app/Settings.h"
+#include "app/UserPrompts.h"
 #include "canvas/MapCanvas.h"
 #include "canvas/MapView.h"
 #include "model/MapTables.h"
 #include "model/UndoJournal.h"
 #include "shell/DocumentState.h"
-#include "shell/LanguageCatalogue.h"
 #include "shell/MapFileCommands.h"
-#include "shell/ProgramPaths.h"
-#include "shell/RunFolder.h"
-#include "shell/Settings.h"
-#include "shell/UserPrompts.h"
 
 #include <QAction>
 #include <QCloseEvent>

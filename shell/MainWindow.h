@@ -1,6 +1,6 @@
 #pragma once
 
-#include "canvas/LinkEditorToggle.h"
+#include "dialogs/LinkEditorToggle.h"
 #include "model/MapRecords.h"
 
 #include <QMainWindow>

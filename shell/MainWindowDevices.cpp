@@ -1,18 +1,18 @@
 #include "shell/MainWindow.h"
 
-#include "automation/CdpWindow.h"
-#include "automation/CredentialBoxes.h"
+#include "app/Settings.h"
+#include "app/UserPrompts.h"
 #include "automation/DeviceWalk.h"
-#include "automation/HwReportWindow.h"
-#include "automation/MacSearchWindow.h"
-#include "automation/RemoteCommandRunner.h"
-#include "automation/SwitchStatusWindow.h"
-#include "canvas/ElementDialog.h"
+#include "automation/runner/RemoteCommandRunner.h"
+#include "automation/windows/CdpWindow.h"
+#include "automation/windows/CredentialBoxes.h"
+#include "automation/windows/HwReportWindow.h"
+#include "automation/windows/MacSearchWindow.h"
+#include "automation/windows/SwitchStatusWindow.h"
 #include "canvas/MapView.h"
+#include "dialogs/ElementDialog.h"
 #include "model/MapTables.h"
 #include "shell/DocumentState.h"
-#include "shell/Settings.h"
-#include "shell/UserPrompts.h"
 
 #include <QAction>
 #include <QMenu>

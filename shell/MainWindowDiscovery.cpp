@@ -1,13 +1,13 @@
 #include "shell/MainWindow.h"
 
-#include "automation/CredentialBoxes.h"
+#include "app/Settings.h"
 #include "automation/DeviceWalk.h"
-#include "automation/discovery/DiscoveryWindow.h"
+#include "automation/windows/CredentialBoxes.h"
+#include "automation/windows/DiscoveryWindow.h"
 #include "canvas/MapCanvas.h"
 #include "canvas/MapView.h"
 #include "model/MapTables.h"
 #include "shell/DocumentState.h"
-#include "shell/Settings.h"
 
 #include <QAction>
 #include <QMenu>

@@ -1,17 +1,17 @@
 #include "shell/MainWindow.h"
 
-#include "canvas/ElementDialog.h"
-#include "canvas/ElementDialogMessage.h"
-#include "canvas/LinkEditorDialog.h"
+#include "app/Settings.h"
 #include "canvas/MapCanvas.h"
 #include "canvas/MapView.h"
-#include "canvas/PictureExportCommand.h"
-#include "canvas/SearchDialog.h"
+#include "dialogs/ElementDialog.h"
+#include "dialogs/ElementDialogMessage.h"
+#include "dialogs/LinkEditorDialog.h"
+#include "dialogs/SearchDialog.h"
+#include "export/PictureExportCommand.h"
 #include "model/MapTables.h"
 #include "model/UndoJournal.h"
 #include "shell/DocumentState.h"
 #include "shell/MapFileCommands.h"
-#include "shell/Settings.h"
 
 #include <QAction>
 #include <QLabel>

@@ -1,11 +1,11 @@
 // The "Nápověda" menu: online help, the update check and the about box.
 #include "shell/MainWindow.h"
 
-#include "shell/MessageBoxTitles.h"
-#include "shell/ProgramPaths.h"
-#include "shell/Settings.h"
+#include "app/MessageBoxTitles.h"
+#include "app/ProgramPaths.h"
+#include "app/Settings.h"
+#include "app/UserPrompts.h"
 #include "shell/UpdateCheck.h"
-#include "shell/UserPrompts.h"
 #include "updater/UpdateServer.h"
 
 #include <QAction>

@@ -1,11 +1,11 @@
 // "Zobrazení" → "Jazyk": switching the interface between Czech and English while the program runs.
 #include "shell/MainWindow.h"
 
+#include "app/LanguageCatalogue.h"
 #include "canvas/MapView.h"
 #include "nettools/NetworkToolSet.h"
 #include "nettools/PingController.h"
 #include "shell/DocumentState.h"
-#include "shell/LanguageCatalogue.h"
 
 #include <QAction>
 #include <QActionGroup>

@@ -2,20 +2,20 @@
 // notifications, the element's tooltip and the "Události" and "Historie pingu" windows.
 #include "shell/MainWindow.h"
 
+#include "app/Settings.h"
 #include "canvas/MapCanvas.h"
 #include "canvas/MapView.h"
 #include "model/MapTables.h"
 #include "nettools/NetworkToolSet.h"
 #include "nettools/PingController.h"
-#include "nettools/PingEventsWindow.h"
 #include "nettools/PingHistory.h"
-#include "nettools/PingHistoryWindow.h"
 #include "nettools/PingMonitor.h"
 #include "nettools/PingPictures.h"
 #include "nettools/ReachNotifier.h"
 #include "nettools/ReachTexts.h"
+#include "nettools/windows/PingEventsWindow.h"
+#include "nettools/windows/PingHistoryWindow.h"
 #include "shell/MapFileCommands.h"
-#include "shell/Settings.h"
 
 #include <QAction>
 #include <QApplication>

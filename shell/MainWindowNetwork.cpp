@@ -1,8 +1,9 @@
 #include "shell/MainWindow.h"
 
-#include "canvas/ElementDialog.h"
+#include "app/Settings.h"
 #include "canvas/MapCanvas.h"
 #include "canvas/MapView.h"
+#include "dialogs/ElementDialog.h"
 #include "model/MapTables.h"
 #include "model/UndoJournal.h"
 #include "nettools/IcmpProber.h"
@@ -11,13 +12,12 @@
 #include "nettools/PingMonitor.h"
 #include "nettools/PingPictures.h"
 #include "nettools/PingSweep.h"
-#include "nettools/RangePingDialog.h"
 #include "nettools/RangeSweep.h"
 #include "nettools/SshLaunch.h"
 #include "nettools/TraceRoute.h"
+#include "nettools/windows/RangePingDialog.h"
 #include "shell/DocumentState.h"
 #include "shell/MapFileCommands.h"
-#include "shell/Settings.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,8 +1,8 @@
 #include "shell/MainWindow.h"
 
-#include "automation/CredentialBoxes.h"
+#include "app/Settings.h"
+#include "automation/windows/CredentialBoxes.h"
 #include "canvas/MapView.h"
-#include "shell/Settings.h"
 #include "vault/PasswordManagerDialog.h"
 
 #include <QAction>

@@ -1,10 +1,10 @@
 #include "shell/MapFileCommands.h"
 
-#include "model/FileIdentity.h"
+#include "app/FileIdentity.h"
+#include "app/UserPrompts.h"
 #include "model/MapFile.h"
 #include "model/MapTables.h"
 #include "shell/DocumentState.h"
-#include "shell/UserPrompts.h"
 
 #include <QDir>
 #include <QWidget>

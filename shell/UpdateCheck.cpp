@@ -1,8 +1,8 @@
 #include "shell/UpdateCheck.h"
 
-#include "model/SaveFileCommit.h"
-#include "shell/Settings.h"
-#include "shell/UserPrompts.h"
+#include "app/SaveFileCommit.h"
+#include "app/Settings.h"
+#include "app/UserPrompts.h"
 #include "updater/LimitedDownload.h"
 #include "updater/ReleaseSignature.h"
 #include "updater/UpdateServer.h"

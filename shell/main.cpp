@@ -1,7 +1,7 @@
+#include "app/ProgramPaths.h"
+#include "app/QtTranslation.h"
+#include "app/Settings.h"
 #include "shell/MainWindow.h"
-#include "shell/ProgramPaths.h"
-#include "shell/QtTranslation.h"
-#include "shell/Settings.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,7 +1,7 @@
 #include "updater/UpdateSequence.h"
 
-#include "model/SaveFileCommit.h"
-#include "shell/Settings.h"
+#include "app/SaveFileCommit.h"
+#include "app/Settings.h"
 #include "updater/Crc32Text.h"
 #include "updater/InstallCopy.h"
 #include "updater/LimitedDownload.h"

@@ -1,5 +1,5 @@
-#include "shell/LanguageCatalogue.h"
-#include "shell/Settings.h"
+#include "app/LanguageCatalogue.h"
+#include "app/Settings.h"
 #include "updater/UpdaterWindow.h"
 
 #include <QApplication>

@@ -1,7 +1,7 @@
 #include "vault/PasswordManagerDialog.h"
 
-#include "shell/Settings.h"
-#include "shell/UserPrompts.h"
+#include "app/Settings.h"
+#include "app/UserPrompts.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,6 +1,6 @@
 #include "vault/PasswordVault.h"
 
-#include "shell/Settings.h"
+#include "app/Settings.h"
 #include "vault/LegacyVaultCipher.h"
 
 #include <QCoreApplication>

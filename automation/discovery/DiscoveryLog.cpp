@@ -1,7 +1,7 @@
 #include "automation/discovery/DiscoveryLog.h"
 
+#include "app/SaveFileCommit.h"
 #include "automation/discovery/NetworkDiscovery.h"
-#include "model/SaveFileCommit.h"
 
 #include <QSaveFile>
 

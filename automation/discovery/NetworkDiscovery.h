@@ -1,8 +1,8 @@
 #pragma once
 
-#include "automation/RemoteCommandRunner.h"
 #include "automation/discovery/DiscoveryResult.h"
 #include "automation/discovery/DiscoveryScope.h"
+#include "automation/runner/RemoteCommandRunner.h"
 
 #include <QList>
 #include <QObject>

@@ -1,6 +1,8 @@
-#include "automation/RemoteAnswerNotice.h"
-#include "automation/RemoteCommandRunner.h"
-#include "automation/RemoteLines.h"
+// The remote command runner against a real sshd and plink: one file, since every case shares the same server, host-key
+// cache and password-folder setup, and the cases read best side by side (budgets, refusals, cancelling, clean-up).
+#include "automation/runner/RemoteAnswerNotice.h"
+#include "automation/runner/RemoteCommandRunner.h"
+#include "automation/runner/RemoteLines.h"
 #include "tests/support/TestSshd.h"
 #include "tests/support/TestSupport.h"
 

@@ -1,5 +1,5 @@
-#include "canvas/DrawIoWriter.h"
-#include "canvas/GraphMlWriter.h"
+#include "export/DrawIoWriter.h"
+#include "export/GraphMlWriter.h"
 #include "tests/canvas/ExportMap.h"
 #include "tests/support/TestSupport.h"
 

@@ -1,6 +1,6 @@
 #include "canvas/MapCanvas.h"
 #include "canvas/MapView.h"
-#include "canvas/SearchDialog.h"
+#include "dialogs/SearchDialog.h"
 #include "model/MapFile.h"
 #include "model/MapTables.h"
 #include "shell/DocumentState.h"

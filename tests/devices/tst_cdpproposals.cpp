@@ -1,6 +1,6 @@
 #include "automation/CdpPlacement.h"
 #include "automation/CdpProposals.h"
-#include "canvas/ElementLinkSummary.h"
+#include "dialogs/ElementLinkSummary.h"
 #include "model/MapTables.h"
 #include "model/UndoJournal.h"
 #include "tests/devices/DeviceAnswers.h"

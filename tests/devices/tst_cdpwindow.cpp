@@ -1,5 +1,5 @@
-#include "automation/CdpWindow.h"
-#include "automation/CredentialBoxes.h"
+#include "automation/windows/CdpWindow.h"
+#include "automation/windows/CredentialBoxes.h"
 #include "canvas/MapView.h"
 #include "model/MapTables.h"
 #include "model/UndoJournal.h"

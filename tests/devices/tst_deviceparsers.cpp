@@ -1,7 +1,9 @@
-#include "automation/CdpNeighbours.h"
-#include "automation/InventoryReport.h"
-#include "automation/MacTable.h"
-#include "automation/PortStatus.h"
+// Readers of the IOS answers (neighbours, port status, inventory, MAC tables) against recorded outputs; one table
+// of cases per command, kept side by side.
+#include "automation/parsers/CdpNeighbours.h"
+#include "automation/parsers/InventoryReport.h"
+#include "automation/parsers/MacTable.h"
+#include "automation/parsers/PortStatus.h"
 #include "tests/devices/DeviceAnswers.h"
 
 #include <QRandomGenerator>

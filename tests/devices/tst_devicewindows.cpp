@@ -1,9 +1,11 @@
-#include "automation/CdpWindow.h"
-#include "automation/CredentialBoxes.h"
-#include "automation/HwReportWindow.h"
-#include "automation/MacSearchWindow.h"
-#include "automation/PortLineDialog.h"
-#include "automation/SwitchStatusWindow.h"
+// The SSH device windows (switch status, HW report, MAC search) driven through their buttons against a real sshd;
+// one file because the windows share the fixture that serves recorded device answers.
+#include "automation/windows/CdpWindow.h"
+#include "automation/windows/CredentialBoxes.h"
+#include "automation/windows/HwReportWindow.h"
+#include "automation/windows/MacSearchWindow.h"
+#include "automation/windows/PortLineDialog.h"
+#include "automation/windows/SwitchStatusWindow.h"
 #include "model/MapTables.h"
 #include "model/UndoJournal.h"
 #include "tests/support/MapFixtures.h"

@@ -1,5 +1,5 @@
-#include "automation/CdpNeighbours.h"
 #include "automation/lab/NeighbourLab.h"
+#include "automation/parsers/CdpNeighbours.h"
 #include "automation/parsers/DeviceVersion.h"
 #include "automation/parsers/InterfaceNames.h"
 #include "automation/parsers/NeighbourParsers.h"

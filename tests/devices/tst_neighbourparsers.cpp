@@ -1,4 +1,6 @@
-#include "automation/CdpNeighbours.h"
+// Readers of neighbour and version answers of seven platforms against recorded outputs; the table of platforms is
+// one list, kept in one file so that a platform cannot be left out.
+#include "automation/parsers/CdpNeighbours.h"
 #include "automation/parsers/DeviceVersion.h"
 #include "automation/parsers/InterfaceNames.h"
 #include "automation/parsers/NeighbourParsers.h"

@@ -1,6 +1,6 @@
-#include "canvas/ElementDialogRules.h"
-#include "canvas/ElementLinkSummary.h"
-#include "canvas/SearchDialogMatch.h"
+#include "dialogs/ElementDialogRules.h"
+#include "dialogs/ElementLinkSummary.h"
+#include "dialogs/SearchDialogMatch.h"
 #include "tests/dialogs/DialogTestMap.h"
 
 #include <QTest>

@@ -1,6 +1,6 @@
-#include "canvas/ElementDialog.h"
-#include "canvas/ElementDialogRules.h"
-#include "canvas/LinkEditorDialog.h"
+#include "dialogs/ElementDialog.h"
+#include "dialogs/ElementDialogRules.h"
+#include "dialogs/LinkEditorDialog.h"
 #include "model/UndoJournal.h"
 #include "tests/dialogs/DialogTestMap.h"
 

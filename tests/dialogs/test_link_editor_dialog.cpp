@@ -1,4 +1,4 @@
-#include "canvas/LinkEditorDialog.h"
+#include "dialogs/LinkEditorDialog.h"
 #include "tests/dialogs/DialogTestMap.h"
 
 #include <QComboBox>

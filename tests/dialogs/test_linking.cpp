@@ -1,5 +1,5 @@
-#include "canvas/LinkEditorRows.h"
-#include "canvas/LinkEditorToggle.h"
+#include "dialogs/LinkEditorRows.h"
+#include "dialogs/LinkEditorToggle.h"
 #include "model/UndoJournal.h"
 #include "tests/dialogs/DialogTestMap.h"
 

@@ -1,5 +1,5 @@
-#include "canvas/PictureExportCommand.h"
-#include "canvas/PictureExportImage.h"
+#include "export/PictureExportCommand.h"
+#include "export/PictureExportImage.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "canvas/SearchDialog.h"
+#include "dialogs/SearchDialog.h"
 #include "tests/dialogs/DialogTestMap.h"
 
 #include <QLineEdit>

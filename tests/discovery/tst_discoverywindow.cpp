@@ -1,6 +1,6 @@
-#include "automation/discovery/DiscoveryWindow.h"
 #include "automation/discovery/NetworkDiscovery.h"
 #include "automation/lab/NeighbourLab.h"
+#include "automation/windows/DiscoveryWindow.h"
 #include "canvas/MapCanvas.h"
 #include "canvas/MapView.h"
 #include "model/MapTables.h"

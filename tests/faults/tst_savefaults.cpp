@@ -2,7 +2,7 @@
 // program's own folders disappearing or turning read-only under a running window.
 #include "canvas/MapView.h"
 #include "canvas/PaletteStrip.h"
-#include "canvas/VectorMapExport.h"
+#include "export/VectorMapExport.h"
 #include "model/MapFile.h"
 #include "model/MapTables.h"
 #include "shell/DocumentState.h"

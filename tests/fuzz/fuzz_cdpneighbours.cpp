@@ -1,8 +1,8 @@
 // The reader of "sh cdp neigh detail" answers.
 #include "FuzzSupport.h"
 
-#include "automation/CdpNeighbours.h"
-#include "automation/RemoteLines.h"
+#include "automation/parsers/CdpNeighbours.h"
+#include "automation/runner/RemoteLines.h"
 
 using namespace velmora;
 

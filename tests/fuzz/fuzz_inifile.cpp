@@ -2,7 +2,7 @@
 // loads with the same sections and values, so rewriting the settings loses nothing.
 #include "FuzzSupport.h"
 
-#include "shell/IniFile.h"
+#include "app/IniFile.h"
 
 using namespace velmora;
 

@@ -1,8 +1,8 @@
 // The reader of "sh inv" answers, with the description running on from one answer to the next.
 #include "FuzzSupport.h"
 
-#include "automation/InventoryReport.h"
-#include "automation/RemoteLines.h"
+#include "automation/parsers/InventoryReport.h"
+#include "automation/runner/RemoteLines.h"
 
 using namespace velmora;
 

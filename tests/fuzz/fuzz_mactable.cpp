@@ -2,8 +2,8 @@
 // the MAC table, or the port status, a zero byte and the MAC table.
 #include "FuzzSupport.h"
 
-#include "automation/MacTable.h"
-#include "automation/RemoteLines.h"
+#include "automation/parsers/MacTable.h"
+#include "automation/runner/RemoteLines.h"
 
 using namespace velmora;
 

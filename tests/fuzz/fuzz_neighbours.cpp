@@ -2,11 +2,11 @@
 // input picks the reader, the rest is the device's answer.
 #include "FuzzSupport.h"
 
-#include "automation/RemoteLines.h"
 #include "automation/parsers/DeviceVersion.h"
 #include "automation/parsers/InterfaceNames.h"
 #include "automation/parsers/NeighbourParsers.h"
 #include "automation/parsers/ParserText.h"
+#include "automation/runner/RemoteLines.h"
 
 using namespace velmora;
 

@@ -1,8 +1,8 @@
 // The reader of "sh int status" answers and the texts made from its ports.
 #include "FuzzSupport.h"
 
-#include "automation/PortStatus.h"
-#include "automation/RemoteLines.h"
+#include "automation/parsers/PortStatus.h"
+#include "automation/runner/RemoteLines.h"
 
 using namespace velmora;
 

@@ -1,7 +1,7 @@
 // The runner's line splitter: every device answer splits into lines that hold no line end.
 #include "FuzzSupport.h"
 
-#include "automation/RemoteLines.h"
+#include "automation/runner/RemoteLines.h"
 
 using namespace velmora;
 

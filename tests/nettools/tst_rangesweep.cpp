@@ -1,8 +1,8 @@
 #include "model/MapTables.h"
 #include "nettools/RangeAddresses.h"
 #include "nettools/RangeHosts.h"
-#include "nettools/RangePingDialog.h"
 #include "nettools/RangeSweep.h"
+#include "nettools/windows/RangePingDialog.h"
 #include "tests/nettools/FakeProber.h"
 #include "tests/support/TestSupport.h"
 

@@ -1,8 +1,8 @@
 // What the network commands tell the user while they work or when they do nothing.
-#include "automation/SwitchStatusWindow.h"
+#include "automation/windows/SwitchStatusWindow.h"
 #include "canvas/MapView.h"
 #include "model/MapTables.h"
-#include "nettools/RangePingDialog.h"
+#include "nettools/windows/RangePingDialog.h"
 #include "shell/MainWindow.h"
 #include "tests/nettools/FakeProber.h"
 #include "tests/support/MapFixtures.h"

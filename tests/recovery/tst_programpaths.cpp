@@ -1,7 +1,7 @@
 // Where settings and working tables live, which run folder a run gets, and how left-behind tables are read.
+#include "app/ProgramPaths.h"
+#include "app/RunFolder.h"
 #include "model/MapTables.h"
-#include "shell/ProgramPaths.h"
-#include "shell/RunFolder.h"
 #include "tests/support/MapFixtures.h"
 
 #include <QDir>

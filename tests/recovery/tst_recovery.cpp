@@ -1,4 +1,7 @@
-// Unsaved maps survive a run that ends without closing, and two runs at once never share their tables.
+// Unsaved maps survive a run that ends without closing, and two runs at once never share their tables. One file,
+// since the cases share the program-folder fixture and follow one run into the next.
+#include "app/ProgramPaths.h"
+#include "app/RunFolder.h"
 #include "canvas/MapCanvas.h"
 #include "canvas/MapView.h"
 #include "canvas/PaletteStrip.h"
@@ -7,8 +10,6 @@
 #include "shell/DocumentState.h"
 #include "shell/MainWindow.h"
 #include "shell/MapFileCommands.h"
-#include "shell/ProgramPaths.h"
-#include "shell/RunFolder.h"
 #include "shell/UpdateCheck.h"
 #include "tests/support/MapFixtures.h"
 #include "tests/support/ScriptedPrompts.h"

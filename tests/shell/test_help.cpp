@@ -1,5 +1,5 @@
+#include "app/Settings.h"
 #include "shell/MainWindow.h"
-#include "shell/Settings.h"
 #include "tests/support/ScriptedPrompts.h"
 #include "tests/support/TestSupport.h"
 

@@ -1,3 +1,6 @@
+// New, open, save and save-as through the main window with scripted prompts; one file because every case shares the
+// same window and file fixture and the cases build on one another's states (modified, saved, changed on disk).
+#include "app/UserPrompts.h"
 #include "canvas/MapCanvas.h"
 #include "canvas/MapView.h"
 #include "canvas/PaletteStrip.h"
@@ -7,7 +10,6 @@
 #include "shell/DocumentState.h"
 #include "shell/MainWindow.h"
 #include "shell/MapFileCommands.h"
-#include "shell/UserPrompts.h"
 #include "tests/support/MapFixtures.h"
 #include "tests/support/ScriptedPrompts.h"
 #include "tests/support/TestSupport.h"

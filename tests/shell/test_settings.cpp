@@ -1,6 +1,6 @@
+#include "app/IniFile.h"
+#include "app/Settings.h"
 #include "shell/DocumentState.h"
-#include "shell/IniFile.h"
-#include "shell/Settings.h"
 
 #include <QFile>
 #include <QSignalSpy>

@@ -1,6 +1,6 @@
+#include "app/Settings.h"
 #include "shell/DocumentState.h"
 #include "shell/MainWindow.h"
-#include "shell/Settings.h"
 #include "shell/UpdateCheck.h"
 #include "tests/support/ScriptedPrompts.h"
 #include "tests/support/TestHttpServer.h"

@@ -1,4 +1,4 @@
-#include "shell/Settings.h"
+#include "app/Settings.h"
 #include "tests/updater/ReleaseFixture.h"
 #include "updater/Crc32Text.h"
 #include "updater/InstallCopy.h"

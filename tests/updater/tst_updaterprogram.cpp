@@ -1,11 +1,11 @@
-#include "shell/Settings.h"
+#include "app/Settings.h"
 #include "tests/support/TestHttpServer.h"
 #include "tests/updater/ReleaseFixture.h"
 #include "updater/Crc32Text.h"
 #include "updater/ProcessNames.h"
+#include "updater/UpdaterWindow.h"
 #include "updater/UpdateSequence.h"
 #include "updater/UpdateServer.h"
-#include "updater/UpdaterWindow.h"
 
 #include <QDir>
 #include <QDirIterator>

@@ -1,8 +1,10 @@
-#include "automation/CredentialBoxes.h"
+// The password manager window and its settings.ini layout, through the window's own controls; kept in one file
+// because every case opens the same vault fixture and several read what an earlier step stored.
+#include "app/IniFile.h"
+#include "app/Settings.h"
+#include "automation/windows/CredentialBoxes.h"
 #include "model/MapTables.h"
-#include "shell/IniFile.h"
 #include "shell/MainWindow.h"
-#include "shell/Settings.h"
 #include "tests/support/MapFixtures.h"
 #include "tests/support/ScriptedPrompts.h"
 #include "tests/support/TestSupport.h"

@@ -1,5 +1,5 @@
-#include "shell/IniFile.h"
-#include "shell/Settings.h"
+#include "app/IniFile.h"
+#include "app/Settings.h"
 #include "tests/support/TestSupport.h"
 #include "vault/LegacyVaultCipher.h"
 #include "vault/PasswordVault.h"
