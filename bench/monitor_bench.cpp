@@ -14,7 +14,7 @@
 #include "nettools/NetworkToolSet.h"
 #include "nettools/PingController.h"
 #include "nettools/PingHistory.h"
-#include "nettools/PingHistoryWindow.h"
+#include "nettools/windows/PingHistoryWindow.h"
 #include "nettools/PingMonitor.h"
 #include "shell/MainWindow.h"
 #include "tests/support/ScriptedPrompts.h"
