@@ -25,7 +25,8 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    constexpr int Count = 1000;
+    // The number of elements may be given, to see how the window's share grows with the map.
+    const int Count = argc > 1 ? qBound(1, QByteArray(argv[1]).toInt(), 40000) : 1000;
 
     test::ProgramFolder folder;
     test::ScriptedPrompts prompts;
@@ -35,7 +36,7 @@ int main(int argc, char **argv)
     // A grid 40 wide, so that a few hundred of the elements are on screen and their pictures are painted.
     for (int i = 0; i < Count; ++i) {
         Element element = test::device(i + 1, QStringLiteral("Pict%1").arg(i, 16, 16, QLatin1Char('0')), KindRouter,
-                                       {}, QStringLiteral("10.99.%1.%2").arg(10 + i / 250).arg(i % 250 + 1),
+                                       {}, QStringLiteral("10.99.%1.%2").arg(i / 250).arg(i % 250 + 1),
                                        40 + 60 * (i % 40), 40 + 60 * (i / 40));
         window.tables()->appendElement(element);
     }
@@ -70,9 +71,10 @@ int main(int argc, char **argv)
     std::printf("Ping 1x from the main window, %d silent elements: sweep ended %.3f s, map painted %.3f s, "
                 "CPU %.3f s, %d shown as not answering\n",
                 Count, finishedS, paintedS, cpuS, shownKo);
-    bench::printResult("ping_1x_window_finished", finishedS, "s");
-    bench::printResult("ping_1x_window_painted", paintedS, "s");
-    bench::printResult("ping_1x_window_cpu", cpuS, "s");
-    bench::printResult("ping_1x_window_ko", shownKo, "elements");
+    const QByteArray suffix = Count == 1000 ? QByteArray() : "_" + QByteArray::number(Count);
+    bench::printResult("ping_1x_window_finished" + suffix, finishedS, "s");
+    bench::printResult("ping_1x_window_painted" + suffix, paintedS, "s");
+    bench::printResult("ping_1x_window_cpu" + suffix, cpuS, "s");
+    bench::printResult("ping_1x_window_ko" + suffix, shownKo, "elements");
     return shownKo == Count ? 0 : 1;
 }

@@ -18,7 +18,7 @@ namespace {
 
 constexpr quint16 MissMark = 0xFFFF;
 constexpr quint8 NarrowMissMark = 0xFF;
-// Elements per stored block of a sweep: reading one element's day then unpacks one small block per sweep.
+// Elements per stored row of a sweep: a row of two-byte values still fits a page without spilling over.
 constexpr int BlockSize = 256;
 
 QByteArray packIds(const QList<qint64> &ids)

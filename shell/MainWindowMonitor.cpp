@@ -146,7 +146,7 @@ void MainWindow::showMonitorStates()
             continue;
         canvas->setPictureOverride(it.key(), picture);
         if (before.isEmpty() && !picture.isEmpty())
-            m_pingPictureNames.append(it.key());
+            m_pingPictureNames.insert(it.key());
     }
 }
 
