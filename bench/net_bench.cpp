@@ -19,6 +19,30 @@ using namespace velmora;
 
 namespace {
 
+// Passes requests on to the engine and notes when the last one left, for "every request out within 0.1 s".
+class SendClock : public IcmpProber
+{
+public:
+    explicit SendClock(IcmpProber *inner) : m_inner(inner)
+    {
+        connect(inner, &IcmpProber::replied, this, &IcmpProber::replied);
+    }
+    quint64 send(const EchoRequest &request) override
+    {
+        lastSendNs = clock.nsecsElapsed();
+        return m_inner->send(request);
+    }
+    void cancel(quint64 ticket) override { m_inner->cancel(ticket); }
+    QString unavailableReason() const override { return m_inner->unavailableReason(); }
+    QString recheckAvailability() override { return m_inner->recheckAvailability(); }
+
+    QElapsedTimer clock;
+    qint64 lastSendNs = 0;
+
+private:
+    IcmpProber *m_inner;
+};
+
 struct Step
 {
     const char *name;
@@ -37,7 +61,8 @@ int main(int argc, char **argv)
         return 1;
     }
     RangeSweep rangeSweep(&engine);
-    PingSweep pingSweep(&engine);
+    SendClock sendClock(&engine);
+    PingSweep pingSweep(&sendClock);
     TraceRoute trace(&engine);
     QList<Element> elements;
     for (int i = 0; i < 1000; ++i) {
@@ -59,9 +84,19 @@ int main(int argc, char **argv)
              QObject::connect(&rangeSweep, &RangeSweep::finished, &app, done, Qt::SingleShotConnection);
              rangeSweep.start(range::startValue(10, 99, 0, 0), 16);
          }},
-        {"Ping 1x over 1000 silent elements", 1.0,
+        {"Ping 1x over 1000 silent elements", 0.6,
          [&](std::function<void()> done) {
-             QObject::connect(&pingSweep, &PingSweep::finished, &app, done, Qt::SingleShotConnection);
+             QObject::connect(
+                 &pingSweep, &PingSweep::finished, &app,
+                 [&sendClock, done] {
+                     const double lastOut = sendClock.lastSendNs / 1e9;
+                     std::printf("%-40s %8.3f s  (limit 0.1 s) %s\n", "  last of its requests sent after", lastOut,
+                                 lastOut <= 0.1 ? "ok" : "TOO SLOW");
+                     bench::printResult("ping_1x_last_request_out", lastOut, "s");
+                     done();
+                 },
+                 Qt::SingleShotConnection);
+             sendClock.clock.start();
              pingSweep.start(elements);
          }},
         {"traceroute to a silent host", 6.0,

@@ -215,7 +215,10 @@ def net_section():
          "fping_24", 0.5),
         ("range sweep of a /16, nothing answers (2,000/s)", "net_bench_16", "range_sweep_16_nothing_answers",
          "fping_16", 40),
-        ("\"Ping 1x\" over 1,000 silent elements (500 ms)", "net_bench", "ping_1x_over_1000_silent_elements", None, 1),
+        ("\"Ping 1x\" over 1,000 silent elements (500 ms)", "net_bench", "ping_1x_over_1000_silent_elements", None, 0.6),
+        ("\"Ping 1x\": its last request sent", "net_bench", "ping_1x_last_request_out", None, 0.1),
+        ("\"Ping 1x\" clicked in the main window, map painted", "net_bench_window", "ping_1x_window_painted", None,
+         0.6),
         ("traceroute to a silent host (5 s, 29 hops at once)", "net_bench", "traceroute_to_a_silent_host", None, 6),
     ]
     for label, case, name, anchor, limit in steps:
@@ -228,6 +231,9 @@ def net_section():
     f24, f16 = med("fping_24", "seconds"), med("fping_16", "seconds")
     text += (f"\n\nGrowth /24 → /16 (256 times the addresses): Velmora2 ×{ratio(a16, a24, 0)}, fping ×{ratio(f16, f24, 0)}. "
              f"Load average {load_text('net_bench', 'net_bench_16', 'fping_24', 'fping_16')}.")
+    if med("net_bench_window", "ping_1x_window_cpu") is not None:
+        text += (f" \"Ping 1x\" in the main window: CPU {fmt(med('net_bench_window', 'ping_1x_window_cpu'), 3)} s, "
+                 f"{fmt(med('net_bench_window', 'ping_1x_window_ko'), 0)} of 1,000 elements shown as not answering.")
     return text
 
 
@@ -279,27 +285,46 @@ def monitor_section():
     case = "monitor_bench"
     if not any(c == case for c, _ in values):
         return "Not measured in this run."
-    live = table(["5,000 elements swept every 10 s", "figure"], [
-        ["sweeps measured", fmt(med(case, "live_sweeps"), 0)],
-        ["elements answering in the last sweep", fmt(med(case, "live_answered"), 0)],
-        ["one sweep, start to end (median)", fmt(med(case, "live_sweep_ms"), 0) + " ms"],
-        ["writing one sweep to the history (median)", fmt(med(case, "live_record_ms"), 1) + " ms"],
-        ["CPU of the process over the whole run", fmt(med(case, "live_cores"), 3) + " core"],
+    sweeps = med(case, "live_sweeps")
+    elements = med(case, "live_answered_min")
+    live = table(["5,000 elements, \"Ping nonstop\" every 10 s in the main window", "figure"], [
+        ["sweeps measured", fmt(sweeps, 0)],
+        ["wall time of the run", fmt(med(case, "live_wall_s"), 0) + " s"],
+        ["sweeps that started more than 1 s late", fmt(med(case, "live_late_sweeps"), 0)
+         + f" (latest start {fmt(med(case, 'live_late_max_ms'), 0)} ms after its time)"],
+        ["fewest elements answering in a sweep", fmt(elements, 0)
+         + f" (sweeps short of 5,000: {fmt(med(case, 'live_short_sweeps'), 0)})"],
+        ["one sweep, start to end (median / longest)", fmt(med(case, "live_sweep_ms"), 0) + " / "
+         + fmt(med(case, "live_sweep_max_ms"), 0) + " ms"],
+        ["CPU of the process over the run", fmt(med(case, "live_cpu_s"), 2) + " s, "
+         + fmt(med(case, "live_cores"), 3) + " core"],
+        ["peak resident memory of the process", fmt(med(case, "peak_resident_mb"), 1) + " MB"],
     ])
     disk = med(case, "day_disk_mb")
+    memory = med(case, "day_memory_mb")
+    chart = med(case, "chart_day_open_ms")
+    cores = med(case, "live_cores")
     day = table(["24 hours of history, 5,000 elements, 8,640 sweeps", "figure"], [
         ["file size (with its write-ahead log)", fmt(disk, 1) + " MB"],
+        ["resident memory it added", fmt(memory, 1) + " MB"],
         ["writing the day, all sweeps", fmt(med(case, "day_write_s"), 1) + " s"],
         ["writing one sweep (mean)", fmt(med(case, "day_write_per_sweep_ms"), 2) + " ms"],
         ["one element's last hour (tooltip)", fmt(med(case, "hour_read_ms"), 1) + " ms, "
          + fmt(med(case, "hour_points"), 0) + " points"],
-        ["one element's day (chart)", fmt(med(case, "day_read_ms"), 0) + " ms, " + fmt(med(case, "day_points"), 0)
+        ["one element's day (chart)", fmt(med(case, "day_read_ms"), 1) + " ms, " + fmt(med(case, "day_points"), 0)
          + " points"],
+        ["\"Historie pingu\" opened on the day, painted (wall / CPU)", fmt(chart, 0) + " / "
+         + fmt(med(case, "chart_day_open_cpu_ms"), 0) + " ms, " + fmt(med(case, "chart_day_outages"), 0)
+         + " outages shaded"],
     ])
-    sweep = med(case, "live_sweep_ms")
-    return (live + "\n\n" + day + f"\n\nTargets: a sweep well inside its 10 s interval — {fmt(sweep, 0)} ms, "
-            f"{verdict(sweep, 10000)}; a day of history within 100 MB — {fmt(disk, 1)} MB, {verdict(disk, 100)}. "
-            f"One run, load average {load_text(case)} at its start.")
+    late = med(case, "live_late_sweeps")
+    short = med(case, "live_short_sweeps")
+    return (live + "\n\n" + day + "\n\nTargets: no sweep late — "
+            f"{fmt(late, 0)} late, {verdict(late, 0)}; no answer lost — {fmt(short, 0)} short sweeps, "
+            f"{verdict(short, 0)}; the program at most 5 % of a core — {fmt(cores, 3)} core, {verdict(cores, 0.05)}; "
+            f"a day of history within 100 MB on disk — {fmt(disk, 1)} MB, {verdict(disk, 100)}, and 50 MB in memory "
+            f"— {fmt(memory, 1)} MB, {verdict(memory, 50)}; the day's chart within 200 ms — {fmt(chart, 0)} ms, "
+            f"{verdict(chart, 200)}. One run, load average {load_text(case)} at its start.")
 
 
 sections = {

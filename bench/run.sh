@@ -7,6 +7,7 @@
 #   BENCH_QUICK=1 bench/run.sh   one run of each cheap case, no /16 and no MAC walk; the README goes to the
 #                                build folder instead of bench/
 #   BENCH_BUILD=<dir>            build folder (default build/bench-release)
+#   BENCH_MONITOR_MINUTES=10     nonstop ping over 5,000 elements for ten minutes instead of one
 set -euo pipefail
 
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -28,7 +29,7 @@ echo "== build (Release) in $build"
 # only the benchmark targets are built.
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELMORA_TESTS=ON -DVELMORA_BENCH=ON >/dev/null
 nice cmake --build "$build" -j2 --target bench_mapfile canvas_redraw canvas_memory canvas_bigmap net_bench \
-    monitor_bench mac_search_bench range_sweep_cpu Velmora2
+    net_bench_window monitor_bench mac_search_bench range_sweep_cpu Velmora2
 
 rm -rf "$logs"
 mkdir -p "$logs"
@@ -106,6 +107,7 @@ for r in $(seq 1 "$runs"); do
     done
     run_case net_bench "$r" "$silent" "$bin/net_bench" range_sweep_24_nothing_answers \
         ping_1x_over_1000_silent_elements traceroute_to_a_silent_host
+    run_case net_bench_window "$r" "$silent" "$bin/net_bench_window"
     time_fping fping_24 "$r" 10.99.0.0/24
 done
 # The slow cases: the /16 sweep beside fping in turn, so both see the same load.
@@ -113,7 +115,7 @@ for r in $(seq 1 "$slow_runs"); do
     run_case net_bench_16 "$r" "$silent" "$bin/net_bench" range_sweep_16_nothing_answers
     time_fping fping_16 "$r" 10.99.0.0/16
 done
-run_case monitor_bench 1 "$answer" "$bin/monitor_bench" 5000 6
+MONITOR_BENCH_MINUTES="${BENCH_MONITOR_MINUTES:-}" run_case monitor_bench 1 "$answer" "$bin/monitor_bench" 5000 6
 for r in $(seq 1 "$sweep_runs"); do
     run_case range_sweep_cpu "$r" "$answer" "$bin/range_sweep_cpu" 10.98.0.0 "$sweep_prefix"
 done

@@ -40,9 +40,9 @@ HistorySummary summarizeHistory(const QList<HistoryPoint> &points);
 
 // The ping history of every element for the last 24 hours and the outage log, in an SQLite file beside the
 // working tables so that they outlive a crash or a restart. A sweep's round-trip times are packed in the order of
-// a list of elements stored once for as long as the map's addressed elements stay the same, and compressed in
-// blocks of a few hundred elements: 5,000 elements swept every 10 s then cost about 40 MB a day, and one
-// element's day reads back one small block per sweep.
+// a list of elements stored once for as long as the map's addressed elements stay the same, in blocks of a few
+// hundred elements, one byte per element where the block's values allow: 5,000 elements swept every 10 s then
+// cost about 50 MB a day, and one element's day reads back its own one or two bytes per sweep.
 class PingHistory : public QObject
 {
 public:
@@ -65,11 +65,14 @@ public:
     QList<HistoryPoint> points(const QString &jmeno, const QDateTime &from) const;
     // The outage log, newest first.
     QList<OutageEvent> events() const;
+    // One element's entries of the outage log, newest first.
+    QList<OutageEvent> events(const QString &jmeno) const;
 
 private:
     qint64 elementId(const QString &jmeno);
     qint64 layoutFor(const QList<qint64> &ids);
     bool prune(qint64 cutoffMs);
+    QList<OutageEvent> readEvents(const QString &jmeno) const;
 
     QString m_connection;
     QString m_path;

@@ -8,6 +8,8 @@ PingMonitor::PingMonitor(PingSweep *sweep, ElementSource elements, QObject *pare
     : QObject(parent), m_sweep(sweep), m_elements(std::move(elements))
 {
     m_timer.setSingleShot(true);
+    // A coarse timer may fire up to a twentieth of the interval late; the pace is what the user set.
+    m_timer.setTimerType(Qt::PreciseTimer);
     connect(&m_timer, &QTimer::timeout, this, &PingMonitor::sweepNow);
     connect(m_sweep, &PingSweep::elementResult, this, &PingMonitor::onResult);
     connect(m_sweep, &PingSweep::finished, this, &PingMonitor::onSweepFinished);

@@ -15,12 +15,15 @@ class PacedLoop;
 // One ping over every element that has an IP address ("Ping 1x" and each round of "Ping nonstop"). All
 // requests are in flight together, sent at a paced rate, so a sweep takes about one time-out whatever the
 // size of the map. The sweep changes nothing itself: it reports the picture each element should now show.
+// The rate puts a thousand requests out within 50 ms, so a sweep over silent elements ends soon after one
+// time-out, yet leaves the event loop a turn every few milliseconds to read the answers before the socket's
+// receive buffer fills.
 class PingSweep : public QObject
 {
     Q_OBJECT
 public:
     static constexpr int TimeoutMs = 500;
-    static constexpr int DefaultRate = 5000;
+    static constexpr int DefaultRate = 20000;
 
     explicit PingSweep(IcmpProber *prober, QObject *parent = nullptr);
 

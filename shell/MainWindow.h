@@ -5,6 +5,7 @@
 
 #include <QMainWindow>
 #include <QMap>
+#include <QSet>
 
 #include <functional>
 #include <memory>
@@ -199,7 +200,7 @@ private:
     RangePingDialog *m_rangePingDialog = nullptr;
     QAction *m_pingNonstopAction = nullptr;
     bool m_networkCommandRunning = false; // a menu command, not Timer1, is starting a tool: refusals are shown
-    QStringList m_pingPictureNames;       // elements whose picture a ping has swapped
+    QSet<QString> m_pingPictureNames;     // elements whose picture a ping has swapped
     QMap<QString, QString> m_tracedHosts; // Jmeno -> address of the traces that run
     PingHistory *m_pingHistory = nullptr;
     bool m_pingHistoryFailed = false; // said once that the history cannot be written

@@ -146,7 +146,7 @@ void MainWindow::showMonitorStates()
             continue;
         canvas->setPictureOverride(it.key(), picture);
         if (before.isEmpty() && !picture.isEmpty())
-            m_pingPictureNames.append(it.key());
+            m_pingPictureNames.insert(it.key());
     }
 }
 
@@ -176,7 +176,7 @@ PingHistoryWindow *MainWindow::pingHistoryWindow()
     if (!m_pingHistoryWindow) {
         m_pingHistoryWindow = new PingHistoryWindow(
             [this](const QString &jmeno, const QDateTime &from) { return pingHistory()->points(jmeno, from); },
-            [this] { return pingHistory()->events(); }, this);
+            [this](const QString &jmeno) { return pingHistory()->events(jmeno); }, this);
     }
     return m_pingHistoryWindow;
 }

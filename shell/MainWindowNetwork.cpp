@@ -138,8 +138,9 @@ NetworkToolSet *MainWindow::networkTools()
                 const std::optional<Element> now = canvas->itemElement(jmeno);
                 const QString picture = now && !now->ip.trimmed().isEmpty() ? pingPicture(now->prvek, ok) : QString();
                 canvas->setPictureOverride(jmeno, picture);
-                if (!picture.isEmpty() && !m_pingPictureNames.contains(jmeno))
-                    m_pingPictureNames.append(jmeno);
+                // A set: a sweep over a big map asks once per element.
+                if (!picture.isEmpty())
+                    m_pingPictureNames.insert(jmeno);
             });
 
     // The engine's reason is the same for every request: one box at a time, for the user's own commands only,

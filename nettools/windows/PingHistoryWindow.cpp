@@ -1,5 +1,7 @@
 #include "nettools/windows/PingHistoryWindow.h"
 
+#include "nettools/HistoryChartPoints.h"
+
 #include <QAreaSeries>
 #include <QChart>
 #include <QChartView>
@@ -23,6 +25,8 @@ namespace velmora {
 namespace {
 
 constexpr qint64 HourMs = 3600LL * 1000;
+// About one column per pixel of the chart in its usual size: a day of sweeps is drawn per column, an hour as it is.
+constexpr int ChartColumns = 720;
 
 } // namespace
 
@@ -93,7 +97,7 @@ void PingHistoryWindow::reload()
     const QDateTime from = now.addMSecs(m_range->currentIndex() == 1 ? -24 * HourMs : -HourMs);
     const QList<HistoryPoint> points = m_points && !m_jmeno.isEmpty() ? m_points(m_jmeno, from) : QList<HistoryPoint>();
     const QList<QPair<QDateTime, QDateTime>> spans =
-        m_events && !m_jmeno.isEmpty() ? outageSpans(m_events(), m_jmeno, from, now) : decltype(spans)();
+        m_events && !m_jmeno.isEmpty() ? outageSpans(m_events(m_jmeno), m_jmeno, from, now) : decltype(spans)();
 
     m_chart->removeAllSeries();
     const QList<QAbstractAxis *> oldAxes = m_chart->axes();
@@ -110,16 +114,18 @@ void PingHistoryWindow::reload()
     int top = 10;
     m_answers = m_misses = 0;
     for (const HistoryPoint &point : points) {
-        const qreal x = qreal(point.at.toMSecsSinceEpoch());
         if (point.rttMs < 0) {
-            losses->append(x, 0);
             ++m_misses;
         } else {
-            rtt->append(x, point.rttMs);
             top = std::max(top, point.rttMs);
             ++m_answers;
         }
     }
+    const HistoryChartPoints drawn =
+        historyChartPoints(points, from.toMSecsSinceEpoch(), now.toMSecsSinceEpoch(), ChartColumns);
+    // Whole lists at once: appending point by point signals every point to the chart.
+    rtt->replace(drawn.rtts);
+    losses->replace(drawn.losses);
     auto *xAxis = new QDateTimeAxis;
     xAxis->setFormat(m_range->currentIndex() == 1 ? QStringLiteral("HH:mm") : QStringLiteral("HH:mm:ss"));
     xAxis->setRange(from, now);

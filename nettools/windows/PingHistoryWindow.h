@@ -32,7 +32,8 @@ class PingHistoryWindow : public QWidget
     Q_OBJECT
 public:
     using PointSource = std::function<QList<HistoryPoint>(const QString &jmeno, const QDateTime &from)>;
-    using EventSource = std::function<QList<OutageEvent>()>;
+    // The element's entries of the outage log, newest first.
+    using EventSource = std::function<QList<OutageEvent>(const QString &jmeno)>;
 
     PingHistoryWindow(PointSource points, EventSource events, QWidget *parent = nullptr);
 

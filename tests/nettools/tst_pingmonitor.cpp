@@ -1,3 +1,4 @@
+#include "nettools/HistoryChartPoints.h"
 #include "nettools/IcmpEngine.h"
 #include "nettools/PingHistory.h"
 #include "nettools/PingMonitor.h"
@@ -6,6 +7,10 @@
 #include "tests/nettools/NetnsLab.h"
 
 #include <QSignalSpy>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QtEndian>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -102,6 +107,9 @@ private Q_SLOTS:
     void mapWithoutAddressesKeepsSweeping();
     void settingBounds();
     void historyKeepsADayPerElement();
+    void historyFileFromBeforeAndTheLogPerElement();
+    void chartColumnsKeepSpikesAndLosses_data();
+    void chartColumnsKeepSpikesAndLosses();
 };
 
 // A host that stops answering is down after exactly three misses, logged once and dated by the first; one lost
@@ -341,6 +349,16 @@ void TestPingMonitor::historyKeepsADayPerElement()
     QCOMPARE(summary.averageRttMs, 2.0);
     QCOMPARE(summary.lossPercent(), 50.0);
 
+    // A block with one value past a byte keeps all of its values exact; misses stay misses in either width.
+    QVERIFY(history.record(sweepAt(now.addSecs(-3), {{a, 254}, {b, 255}, {c, 70000}, {QStringLiteral("PictD"), -1}})));
+    QVERIFY(history.record(sweepAt(now.addSecs(-2), {{a, 254}, {b, 0}, {c, -1}, {QStringLiteral("PictD"), 3}})));
+    QList<int> wide;
+    for (const QString &jmeno : {a, b, c, QStringLiteral("PictD")}) {
+        for (const HistoryPoint &point : history.points(jmeno, now.addSecs(-3)))
+            wide << point.rttMs;
+    }
+    QCOMPARE(wide, (QList<int>{254, 254, 255, 0, 65534, -1, -1, 3}));
+
     // A file that is not a database: the store says so instead of losing sweeps silently.
     QTemporaryDir broken;
     QFile junk(QDir(broken.path()).filePath(PingHistory::fileName()));
@@ -352,6 +370,105 @@ void TestPingMonitor::historyKeepsADayPerElement()
     QVERIFY(!unusable.open(broken.path(), &error));
     QVERIFY(!error.isEmpty());
     QVERIFY(!unusable.record(sweepAt(now, {{a, 1}})));
+}
+
+// A history file written before the blocks were kept in key order still reads back, and goes on from there; a
+// state change of an element without a host name is logged like any other (the log's columns refuse NULL), and
+// an element's own entries of the log can be asked for alone.
+void TestPingMonitor::historyFileFromBeforeAndTheLogPerElement()
+{
+    QTemporaryDir folder;
+    const QDateTime now = QDateTime::currentDateTime();
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("earlier"));
+        db.setDatabaseName(QDir(folder.path()).filePath(PingHistory::fileName()));
+        QVERIFY(db.open());
+        QSqlQuery query(db);
+        for (const char *statement : {
+                 "CREATE TABLE elements(id INTEGER PRIMARY KEY, jmeno TEXT NOT NULL UNIQUE)",
+                 "CREATE TABLE layouts(id INTEGER PRIMARY KEY, ids BLOB NOT NULL)",
+                 "CREATE TABLE samples(t INTEGER NOT NULL, layout INTEGER NOT NULL, block INTEGER NOT NULL, "
+                 "rtts BLOB NOT NULL)",
+                 "CREATE TABLE events(id INTEGER PRIMARY KEY, t INTEGER NOT NULL, jmeno TEXT NOT NULL, "
+                 "hostname TEXT NOT NULL, ip TEXT NOT NULL, down INTEGER NOT NULL, outage_ms INTEGER)",
+                 "INSERT INTO elements(id, jmeno) VALUES (1, 'PictOld'), (2, 'PictGone')",
+             })
+            QVERIFY2(query.exec(QString::fromLatin1(statement)), qPrintable(query.lastError().text()));
+        QByteArray ids(8, Qt::Uninitialized), rtts(4, Qt::Uninitialized);
+        qToLittleEndian<quint32>(2, ids.data());
+        qToLittleEndian<quint32>(1, ids.data() + 4);
+        qToLittleEndian<quint16>(0xFFFF, rtts.data());
+        qToLittleEndian<quint16>(42, rtts.data() + 2);
+        query.prepare(QStringLiteral("INSERT INTO layouts(id, ids) VALUES (1, ?)"));
+        query.addBindValue(ids);
+        QVERIFY(query.exec());
+        query.prepare(QStringLiteral("INSERT INTO samples(t, layout, block, rtts) VALUES (?, 1, 0, ?)"));
+        query.addBindValue(now.addSecs(-60).toMSecsSinceEpoch());
+        query.addBindValue(qCompress(rtts));
+        QVERIFY(query.exec());
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("earlier"));
+
+    PingHistory history;
+    QVERIFY(history.open(folder.path()));
+    SweepReport report;
+    report.startedAt = now.addSecs(-10);
+    report.samples = {{QStringLiteral("PictOld"), 7}, {QStringLiteral("PictNew"), 300}};
+    report.changes = {{now.addSecs(-30), QStringLiteral("PictNew"), QString(), QStringLiteral("10.0.0.9"), true, -1},
+                      {now.addSecs(-10), QStringLiteral("PictOld"), QStringLiteral("old"), QStringLiteral("10.0.0.1"),
+                       false, 20000}};
+    QString error;
+    QVERIFY2(history.record(report, &error), qPrintable(error));
+    const auto rtts = [&](const QString &jmeno) {
+        QList<int> values;
+        for (const HistoryPoint &point : history.points(jmeno, now.addSecs(-3600)))
+            values << point.rttMs;
+        return values;
+    };
+    QCOMPARE(rtts(QStringLiteral("PictOld")), (QList<int>{42, 7}));
+    QCOMPARE(rtts(QStringLiteral("PictGone")), QList<int>{-1});
+    QCOMPARE(rtts(QStringLiteral("PictNew")), QList<int>{300});
+
+    QCOMPARE(history.events().size(), 2);
+    const QList<OutageEvent> own = history.events(QStringLiteral("PictNew"));
+    QCOMPARE(own.size(), 1);
+    QCOMPARE(own.at(0).hostname, QString());
+    QCOMPARE(own.at(0).ip, QStringLiteral("10.0.0.9"));
+    QVERIFY(own.at(0).down);
+}
+
+// Columns of the chart: points that fit are drawn as they are; more are cut to each column's lowest and highest
+// answer in the order they came and one loss mark at its first loss.
+void TestPingMonitor::chartColumnsKeepSpikesAndLosses_data()
+{
+    QTest::addColumn<QList<int>>("rtts");
+    QTest::addColumn<int>("columns");
+    QTest::addColumn<QList<QPointF>>("line");
+    QTest::addColumn<QList<QPointF>>("losses");
+    // Six points, one second apart from 0 s; the range is [0, 6 s).
+    QTest::newRow("fits: every point") << QList<int>{5, -1, 7, 8, 2, 3} << 3
+                                       << QList<QPointF>{{0, 5}, {2000, 7}, {3000, 8}, {4000, 2}, {5000, 3}}
+                                       << QList<QPointF>{{1000, 0}};
+    QTest::newRow("two columns: high before low, lowest and highest only")
+        << QList<int>{5, 9, 1, 4, 4, 4} << 2 << QList<QPointF>{{1000, 9}, {2000, 1}, {3000, 4}}
+        << QList<QPointF>{};
+    QTest::newRow("two columns: first loss of each, a column of losses only")
+        << QList<int>{-1, 3, -1, -1, -1, -1} << 2 << QList<QPointF>{{1000, 3}}
+        << QList<QPointF>{{0, 0}, {3000, 0}};
+}
+
+void TestPingMonitor::chartColumnsKeepSpikesAndLosses()
+{
+    QFETCH(QList<int>, rtts);
+    QFETCH(int, columns);
+    const QDateTime start = QDateTime::fromMSecsSinceEpoch(0, Qt::UTC);
+    QList<HistoryPoint> points;
+    for (int i = 0; i < rtts.size(); ++i)
+        points.append({start.addSecs(i), rtts.at(i)});
+    const HistoryChartPoints chart = historyChartPoints(points, 0, 6000, columns);
+    QTEST(chart.rtts, "line");
+    QTEST(chart.losses, "losses");
 }
 
 QTEST_GUILESS_MAIN(TestPingMonitor)

@@ -14,14 +14,17 @@
 #include "tests/support/TestSupport.h"
 
 #include <QAction>
+#include <QChart>
 #include <QComboBox>
 #include <QFile>
 #include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLineSeries>
 #include <QMenu>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScatterSeries>
 #include <QTableView>
 #include <QTest>
 #include <QToolTip>
@@ -244,6 +247,46 @@ private Q_SLOTS:
         window->rangeBox()->setCurrentIndex(1); // the last 24 hours
         QCOMPARE(window->answerCount(), 3);
         QCOMPARE(window->outageCount(), 1);
+    }
+
+    // A day of sweeps (8,640 results) is drawn per column of the chart: the one spike and every loss still show,
+    // the counts and the summary are those of all results, and the outage band comes from the log.
+    void dayChartDrawsEachColumnsExtremes()
+    {
+        const QDateTime now = QDateTime::currentDateTime();
+        const QString jmeno = QStringLiteral("PictX");
+        QList<HistoryPoint> day;
+        for (int i = 8640; i >= 1; --i)
+            day.append({now.addSecs(-10 * i), i == 4321 ? 900 : (i % 1000 == 0 ? -1 : 2 + i % 3)});
+        const QList<OutageEvent> log{
+            {now.addSecs(-3600), jmeno, QString(), QStringLiteral("10.0.0.5"), false, 600000},
+            {now.addSecs(-4200), jmeno, QString(), QStringLiteral("10.0.0.5"), true, -1},
+        };
+        PingHistoryWindow window([&](const QString &, const QDateTime &) { return day; },
+                                 [&](const QString &name) { return name == jmeno ? log : QList<OutageEvent>(); });
+        window.rangeBox()->setCurrentIndex(1);
+        window.showFor(jmeno, QStringLiteral("sw-x (10.0.0.5)"));
+        QVERIFY(window.isVisible());
+
+        QXYSeries *line = nullptr;
+        QXYSeries *losses = nullptr;
+        for (QAbstractSeries *series : window.chart()->series()) {
+            if (series->type() == QAbstractSeries::SeriesTypeLine)
+                line = static_cast<QXYSeries *>(series);
+            else if (series->type() == QAbstractSeries::SeriesTypeScatter)
+                losses = static_cast<QXYSeries *>(series);
+        }
+        QVERIFY(line && losses);
+        QVERIFY2(line->count() <= 2 * 720, qPrintable(QString::number(line->count())));
+        qreal highest = 0;
+        for (const QPointF &point : line->points())
+            highest = qMax(highest, point.y());
+        QCOMPARE(highest, 900.0);
+        QCOMPARE(losses->count(), 8);
+        QCOMPARE(window.answerCount(), 8632);
+        QCOMPARE(window.missCount(), 8);
+        QCOMPARE(window.outageCount(), 1);
+        QVERIFY(window.findChild<QLabel *>()->text().contains(QStringLiteral("ztráta 0.1 %")));
     }
 };
 
