@@ -1,3 +1,5 @@
+// One file for the runner: the host-key check, the client, the budget and the refusals are steps of one state
+// machine over the same members, and read best in one place.
 #include "automation/runner/RemoteCommandRunner.h"
 
 #include "app/Settings.h"
