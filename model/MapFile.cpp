@@ -88,8 +88,9 @@ QByteArray fileHeaderLine()
 }
 
 // One element line with its links (linkAt(0) to linkAt(linkCount - 1)), for the records as the tables give them
-// (Element, Link) and as the reader takes them in (ElementRow, LinkRow) alike, so that both write the same bytes.
-template<typename Record, typename LinkAt>
+// (Element, Link) and as the reader takes them in (ElementFileRow, LinkFileRow) alike, so that both write the same
+// bytes.
+template <typename Record, typename LinkAt>
 void appendElementLine(QByteArray &out, const Record &e, qsizetype linkCount, const LinkAt &linkAt)
 {
     using mapfiletext::Column;
@@ -141,15 +142,15 @@ QByteArray mapFileHeader()
 namespace {
 
 // The whole content for records in table order: elements in their order, each with the links it owns in theirs.
-template<typename Elements, typename Links>
-QByteArray formatRecords(const Elements &elements, const Links &links)
+template <typename Elements, typename Links> QByteArray formatRecords(const Elements &elements, const Links &links)
 {
     const qsizetype linkCount = qsizetype(links.size());
     // Link positions grouped by owner, table order kept inside each group.
     QList<qsizetype> byOwner(linkCount);
     for (qsizetype i = 0; i < linkCount; ++i)
         byOwner[i] = i;
-    std::stable_sort(byOwner.begin(), byOwner.end(), [&](qsizetype a, qsizetype b) { return links[a].id < links[b].id; });
+    std::stable_sort(byOwner.begin(), byOwner.end(),
+                     [&](qsizetype a, qsizetype b) { return links[a].id < links[b].id; });
     QHash<int, std::pair<qsizetype, qsizetype>> owned; // owner -> range in byOwner
     owned.reserve(qsizetype(elements.size()));
     for (qsizetype i = 0; i < byOwner.size();) {
@@ -168,8 +169,9 @@ QByteArray formatRecords(const Elements &elements, const Links &links)
     for (const auto &e : elements) {
         const auto found = owned.constFind(e.id);
         const std::pair<qsizetype, qsizetype> mine = found == owned.cend() ? std::pair<qsizetype, qsizetype>() : *found;
-        appendElementLine(out, e, mine.second - mine.first,
-                          [&](qsizetype k) -> const auto & { return links[byOwner.at(mine.first + k)]; });
+        appendElementLine(
+            out, e,
+            mine.second - mine.first, [&](qsizetype k) -> const auto & { return links[byOwner.at(mine.first + k)]; });
     }
     return out;
 }
@@ -196,8 +198,9 @@ QByteArray mapDigest(const MapFileRows &rows)
     out += fileHeaderLine();
     out += "\r\n";
     std::size_t first = 0;
-    for (const ElementRow &e : rows.elements) {
-        appendElementLine(out, e, e.propojeIndex, [&](qsizetype k) -> const LinkRow & { return rows.links[first + k]; });
+    for (const ElementFileRow &e : rows.elements) {
+        appendElementLine(out, e, e.propojeIndex,
+                          [&](qsizetype k) -> const LinkFileRow & { return rows.links[first + k]; });
         first += std::size_t(e.propojeIndex);
         if (out.size() >= Piece) {
             hash.addData(out);

@@ -23,9 +23,9 @@ namespace {
 constexpr int ReadColumns = 14;
 constexpr int PiecesNeeded = 2 * ReadColumns - 1;
 
-const char *const ColumnNames[ReadColumns] = {"ID",     "Jmeno",   "X",      "Y",      "Prvek",
-                                              "Hostname", "IP",     "Nadpis", "Propoje_index", "Propoje",
-                                              "IntLoc", "IntRem",  "url",    "TypPropoje"};
+const char *const ColumnNames[ReadColumns] = {
+    "ID",     "Jmeno",         "X",       "Y",      "Prvek",  "Hostname", "IP",
+    "Nadpis", "Propoje_index", "Propoje", "IntLoc", "IntRem", "url",      "TypPropoje"};
 
 enum Column : int {
     ColId = 1,
@@ -304,7 +304,7 @@ struct Parser
         using mapfiletext::Column;
         const int n = lineNumber;
         const LineReader reader(line);
-        ElementRow e;
+        ElementFileRow e;
         if (!number(reader, n, ColId, e.id))
             return false;
         e.jmeno = text(reader.column(ColJmeno), Column::Name);
@@ -351,7 +351,7 @@ struct Parser
             const std::optional<QByteArrayView> kind = kinds.next();
             if (!target || target->isEmpty())
                 break;
-            LinkRow link;
+            LinkFileRow link;
             link.id = e.id;
             const std::optional<int> targetId = parseWholeNumber(*target);
             if (!targetId) {
@@ -425,7 +425,7 @@ MapParseResult parseMapFile(const QByteArray &content)
     result.errorLine = rows.errorLine;
     result.errorColumn = rows.errorColumn;
     result.elements.reserve(qsizetype(rows.elements.size()));
-    for (const ElementRow &row : rows.elements) {
+    for (const ElementFileRow &row : rows.elements) {
         Element e;
         e.id = row.id;
         e.jmeno = fromStored(row.jmeno);
@@ -442,7 +442,7 @@ MapParseResult parseMapFile(const QByteArray &content)
         result.elements.append(std::move(e));
     }
     result.links.reserve(qsizetype(rows.links.size()));
-    for (const LinkRow &row : rows.links) {
+    for (const LinkFileRow &row : rows.links) {
         Link l;
         l.id = row.id;
         l.idCile = row.idCile;

@@ -13,7 +13,7 @@
 namespace velmora {
 
 // One element line. A loaded element is never shown yet and keeps its position (Show 0, Presnapoloha 1).
-struct ElementRow
+struct ElementFileRow
 {
     int id = 0;
     QByteArrayView jmeno;
@@ -27,7 +27,7 @@ struct ElementRow
     int propojeIndex = 0; // the links read for this element; they follow those of the element before
 };
 
-struct LinkRow
+struct LinkFileRow
 {
     int id = 0;
     int idCile = 0;
@@ -38,8 +38,8 @@ struct LinkRow
 
 struct MapFileRows
 {
-    std::vector<ElementRow> elements;
-    std::vector<LinkRow> links; // owner order, then list order
+    std::vector<ElementFileRow> elements;
+    std::vector<LinkFileRow> links; // owner order, then list order
     // The bytes of texts that are not in the content read: from the file, those whose stored form differs from
     // their bytes there (escapes, invalid UTF-8), and every text read from the tables. Any other view refers to the
     // content, which must outlive the rows.

@@ -117,13 +117,13 @@ private:
     QList<QByteArray> &m_chunks;
 };
 
-void reserveFor(sqlite3 *handle, const char *countSql, std::vector<ElementRow> &out)
+void reserveFor(sqlite3 *handle, const char *countSql, std::vector<ElementFileRow> &out)
 {
     if (const Statement count = prepare(handle, countSql, nullptr); count && sqlite3_step(count.get()) == SQLITE_ROW)
         out.reserve(out.size() + std::size_t(std::max(0, sqlite3_column_int(count.get(), 0))));
 }
 
-void reserveFor(sqlite3 *handle, const char *countSql, std::vector<LinkRow> &out)
+void reserveFor(sqlite3 *handle, const char *countSql, std::vector<LinkFileRow> &out)
 {
     if (const Statement count = prepare(handle, countSql, nullptr); count && sqlite3_step(count.get()) == SQLITE_ROW)
         out.reserve(out.size() + std::size_t(std::max(0, sqlite3_column_int(count.get(), 0))));
@@ -143,7 +143,7 @@ bool stepInsert(sqlite3 *handle, sqlite3_stmt *statement, QString *error)
 
 // Rows go in many to a statement: the work SQLite does once per statement (and per row of the AUTOINCREMENT
 // bookkeeping) is then shared by the whole batch. Rows keep their order, so the storage keys follow the list.
-template<typename BindRow>
+template <typename BindRow>
 bool insertRows(sqlite3 *handle, const char *insertHead, int columns, qsizetype rows, BindRow bindRow, QString *error)
 {
     constexpr int BatchRows = 64;
@@ -200,60 +200,60 @@ int placedFlag(const Element &e)
 }
 
 // A map just read from a file is not on screen yet, and every element has the position the file gives it.
-int shownFlag(const ElementRow &)
+int shownFlag(const ElementFileRow &)
 {
     return 0;
 }
 
-int placedFlag(const ElementRow &)
+int placedFlag(const ElementFileRow &)
 {
     return 1;
 }
 
-template<typename Records>
-bool insertElementRecords(const QSqlDatabase &db, const Records &elements, QString *error)
+template <typename Records> bool insertElementRecords(const QSqlDatabase &db, const Records &elements, QString *error)
 {
     sqlite3 *handle = handleOf(db);
     if (!handle)
         return notSqlite(error);
-    return insertRows(handle,
-                      "INSERT INTO main.prvek (ID, Jmeno, X, Y, Prvek, Hostname, IP, Nadpis, url, Propoje_index, Show, "
-                      "Presnapoloha) VALUES ",
-                      12, qsizetype(elements.size()),
-                      [&](sqlite3_stmt *s, int p, qsizetype row, TextBinder &text) {
-                          const auto &e = elements[row];
-                          sqlite3_bind_int(s, p + 1, e.id);
-                          text.bind(s, p + 2, e.jmeno);
-                          sqlite3_bind_int(s, p + 3, e.x);
-                          sqlite3_bind_int(s, p + 4, e.y);
-                          sqlite3_bind_int(s, p + 5, e.prvek);
-                          text.bind(s, p + 6, e.hostname);
-                          text.bind(s, p + 7, e.ip);
-                          sqlite3_bind_int(s, p + 8, e.nadpis);
-                          text.bind(s, p + 9, e.url);
-                          sqlite3_bind_int(s, p + 10, e.propojeIndex);
-                          sqlite3_bind_int(s, p + 11, shownFlag(e));
-                          sqlite3_bind_int(s, p + 12, placedFlag(e));
-                      },
-                      error);
+    return insertRows(
+        handle,
+        "INSERT INTO main.prvek (ID, Jmeno, X, Y, Prvek, Hostname, IP, Nadpis, url, Propoje_index, Show, "
+        "Presnapoloha) VALUES ",
+        12, qsizetype(elements.size()),
+        [&](sqlite3_stmt *s, int p, qsizetype row, TextBinder &text) {
+            const auto &e = elements[row];
+            sqlite3_bind_int(s, p + 1, e.id);
+            text.bind(s, p + 2, e.jmeno);
+            sqlite3_bind_int(s, p + 3, e.x);
+            sqlite3_bind_int(s, p + 4, e.y);
+            sqlite3_bind_int(s, p + 5, e.prvek);
+            text.bind(s, p + 6, e.hostname);
+            text.bind(s, p + 7, e.ip);
+            sqlite3_bind_int(s, p + 8, e.nadpis);
+            text.bind(s, p + 9, e.url);
+            sqlite3_bind_int(s, p + 10, e.propojeIndex);
+            sqlite3_bind_int(s, p + 11, shownFlag(e));
+            sqlite3_bind_int(s, p + 12, placedFlag(e));
+        },
+        error);
 }
 
-template<typename Records>
-bool insertLinkRecords(const QSqlDatabase &db, const Records &links, QString *error)
+template <typename Records> bool insertLinkRecords(const QSqlDatabase &db, const Records &links, QString *error)
 {
     sqlite3 *handle = handleOf(db);
     if (!handle)
         return notSqlite(error);
-    return insertRows(handle, "INSERT INTO propoj.propoj (ID, IDcile, Typ, Intloc, Intrem) VALUES ", 5,
-                      qsizetype(links.size()), [&](sqlite3_stmt *s, int p, qsizetype row, TextBinder &text) {
-                          const auto &l = links[row];
-                          sqlite3_bind_int(s, p + 1, l.id);
-                          sqlite3_bind_int(s, p + 2, l.idCile);
-                          sqlite3_bind_int(s, p + 3, l.typ);
-                          text.bind(s, p + 4, l.intloc);
-                          text.bind(s, p + 5, l.intrem);
-                      },
-                      error);
+    return insertRows(
+        handle, "INSERT INTO propoj.propoj (ID, IDcile, Typ, Intloc, Intrem) VALUES ", 5, qsizetype(links.size()),
+        [&](sqlite3_stmt *s, int p, qsizetype row, TextBinder &text) {
+            const auto &l = links[row];
+            sqlite3_bind_int(s, p + 1, l.id);
+            sqlite3_bind_int(s, p + 2, l.idCile);
+            sqlite3_bind_int(s, p + 3, l.typ);
+            text.bind(s, p + 4, l.intloc);
+            text.bind(s, p + 5, l.intrem);
+        },
+        error);
 }
 
 } // namespace
@@ -268,12 +268,12 @@ bool insertLinks(const QSqlDatabase &db, const QList<Link> &links, QString *erro
     return insertLinkRecords(db, links, error);
 }
 
-bool insertElements(const QSqlDatabase &db, const std::vector<ElementRow> &elements, QString *error)
+bool insertElements(const QSqlDatabase &db, const std::vector<ElementFileRow> &elements, QString *error)
 {
     return insertElementRecords(db, elements, error);
 }
 
-bool insertLinks(const QSqlDatabase &db, const std::vector<LinkRow> &links, QString *error)
+bool insertLinks(const QSqlDatabase &db, const std::vector<LinkFileRow> &links, QString *error)
 {
     return insertLinkRecords(db, links, error);
 }
@@ -350,7 +350,7 @@ bool readLinks(const QSqlDatabase &db, QList<Link> &out, QString *error)
     return true;
 }
 
-bool readElements(const QSqlDatabase &db, std::vector<ElementRow> &out, QList<QByteArray> &storage, QString *error)
+bool readElements(const QSqlDatabase &db, std::vector<ElementFileRow> &out, QList<QByteArray> &storage, QString *error)
 {
     sqlite3 *handle = handleOf(db);
     if (!handle)
@@ -366,7 +366,7 @@ bool readElements(const QSqlDatabase &db, std::vector<ElementRow> &out, QList<QB
     sqlite3_stmt *s = statement.get();
     int rc;
     while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
-        ElementRow e;
+        ElementFileRow e;
         e.id = sqlite3_column_int(s, 0);
         e.jmeno = texts.keep(s, 1);
         e.x = sqlite3_column_int(s, 2);
@@ -387,7 +387,7 @@ bool readElements(const QSqlDatabase &db, std::vector<ElementRow> &out, QList<QB
     return true;
 }
 
-bool readLinks(const QSqlDatabase &db, std::vector<LinkRow> &out, QList<QByteArray> &storage, QString *error)
+bool readLinks(const QSqlDatabase &db, std::vector<LinkFileRow> &out, QList<QByteArray> &storage, QString *error)
 {
     sqlite3 *handle = handleOf(db);
     if (!handle)
@@ -401,7 +401,7 @@ bool readLinks(const QSqlDatabase &db, std::vector<LinkRow> &out, QList<QByteArr
     sqlite3_stmt *s = statement.get();
     int rc;
     while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
-        LinkRow l;
+        LinkFileRow l;
         l.id = sqlite3_column_int(s, 0);
         l.idCile = sqlite3_column_int(s, 1);
         l.typ = sqlite3_column_int(s, 2);

@@ -14,12 +14,12 @@ namespace velmora::sqlitebulk {
 // Each returns false (with *error) when the connection is not SQLite or a statement fails.
 bool insertElements(const QSqlDatabase &db, const QList<Element> &elements, QString *error);
 bool insertLinks(const QSqlDatabase &db, const QList<Link> &links, QString *error);
-bool insertElements(const QSqlDatabase &db, const std::vector<ElementRow> &elements, QString *error);
-bool insertLinks(const QSqlDatabase &db, const std::vector<LinkRow> &links, QString *error);
+bool insertElements(const QSqlDatabase &db, const std::vector<ElementFileRow> &elements, QString *error);
+bool insertLinks(const QSqlDatabase &db, const std::vector<LinkFileRow> &links, QString *error);
 bool readElements(const QSqlDatabase &db, QList<Element> &out, QString *error);
 bool readLinks(const QSqlDatabase &db, QList<Link> &out, QString *error);
 // The same as rows; the texts are copied into storage, which the views refer to.
-bool readElements(const QSqlDatabase &db, std::vector<ElementRow> &out, QList<QByteArray> &storage, QString *error);
-bool readLinks(const QSqlDatabase &db, std::vector<LinkRow> &out, QList<QByteArray> &storage, QString *error);
+bool readElements(const QSqlDatabase &db, std::vector<ElementFileRow> &out, QList<QByteArray> &storage, QString *error);
+bool readLinks(const QSqlDatabase &db, std::vector<LinkFileRow> &out, QList<QByteArray> &storage, QString *error);
 
 } // namespace velmora::sqlitebulk
