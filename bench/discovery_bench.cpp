@@ -16,7 +16,11 @@
 #include <QFile>
 #include <QRandomGenerator>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <cstdio>
+#include <fstream>
 #include <functional>
 
 using namespace velmora;
@@ -43,6 +47,28 @@ void layoutBenchmark()
     const double ms = timer.nsecsElapsed() / 1e6;
     std::printf("layout of %lld new elements: %.0f ms (target 1000 ms)\n", qlonglong(at.size()), ms);
     bench::printResult("discovery_layout_1000_elements", ms, "ms");
+}
+
+// CPU seconds of this process and of the children it has reaped (plink and fingerprint.sh): the program's side.
+double ownSideCpuSeconds()
+{
+    double seconds = 0;
+    for (const int who : {RUSAGE_SELF, RUSAGE_CHILDREN}) {
+        rusage usage{};
+        getrusage(who, &usage);
+        seconds += usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    }
+    return seconds;
+}
+
+// Busy CPU seconds of the whole machine: the walk's both ends (plink, the test sshd, the lab's answer script).
+double machineBusySeconds()
+{
+    std::ifstream stat("/proc/stat");
+    std::string cpu;
+    unsigned long long user = 0, nice = 0, system = 0, idle = 0, iowait = 0, irq = 0, softirq = 0, steal = 0;
+    stat >> cpu >> user >> nice >> system >> idle >> iowait >> irq >> softirq >> steal;
+    return double(user + nice + system + irq + softirq) / double(sysconf(_SC_CLK_TCK));
 }
 
 // Cores, distribution switches (each on both cores) and access switches (ten per distribution switch).
@@ -145,10 +171,18 @@ int main(int argc, char **argv)
             finish();
         });
     };
-    startWalk(config, 16, 500, [total, oneByOneWalk](double parallel, int answered) {
-        std::printf("walk of %d devices, 0.5 s per command, 16 sessions: %.1f s, %d answered (target 20 s)\n", total,
-                    parallel, answered);
+    const double ownBefore = ownSideCpuSeconds();
+    const double busyBefore = machineBusySeconds();
+    startWalk(config, 16, 500, [total, oneByOneWalk, ownBefore, busyBefore](double parallel, int answered) {
+        const double own = ownSideCpuSeconds() - ownBefore;
+        const double busy = machineBusySeconds() - busyBefore;
+        std::printf("walk of %d devices, 0.5 s per command, 16 sessions: %.1f s, %d answered (target 20 s); "
+                    "CPU %.1f s on the machine, %.1f s of it the program and plink\n",
+                    total, parallel, answered, busy, own);
         bench::printResult("discovery_walk_three_tier_16_sessions", parallel, "s");
+        bench::printResult("discovery_walk_devices", total, "devices");
+        bench::printResult("discovery_walk_cpu_s", busy, "s");
+        bench::printResult("discovery_walk_own_cpu_s", own, "s");
         oneByOneWalk();
     });
     return app.exec();

@@ -94,6 +94,32 @@ def machine_section():
     return "\n".join(lines)
 
 
+# "Before" figures of the current targets: the full run of 15 Dec 2026 18:23 UTC (commit 6c0fc15), the last
+# full run before the work on big maps; they stay beside the new figures as the issue asks.
+BEFORE_RUN = "15 Dec 2026 18:23 UTC, commit 6c0fc15"
+BEFORE = {
+    ("bench_mapfile", "save_cpu_100000"): 257.1,
+    ("bench_mapfile", "load_cpu_100000"): 750.2,
+    ("canvas_redraw", "full_redraw_at_30_median"): 13.27,
+    ("canvas_redraw", "full_redraw_at_30_cpu_median"): 13.27,
+    ("canvas_bigmap_100000", "window_drawn_after_start"): 1199,
+    ("canvas_bigmap_100000", "window_drawn_after_start_cpu"): 1184,
+    ("canvas_bigmap_100000", "zoom_step_zoom_then_zoom_median"): 28.4,
+    ("canvas_bigmap_100000", "zoom_step_zoom_then_zoom_cpu_median"): 28.4,
+    ("canvas_bigmap_100000", "scroll_step_median"): 28.0,
+    ("canvas_bigmap_100000", "scroll_step_cpu_median"): 28.0,
+    ("canvas_bigmap_100000", "click_on_an_element_and_on_empty_canvas_median"): 30.0,
+    ("canvas_bigmap_100000", "click_on_an_element_and_on_empty_canvas_cpu_median"): 30.0,
+    ("canvas_bigmap_100000", "peak_resident_memory"): 169.8,
+    ("net_bench", "ping_1x_over_1000_silent_elements"): 0.70,
+}
+
+
+def before(case, name, digits=1):
+    value = BEFORE.get((case, name))
+    return fmt(value, digits) if value is not None else "—"
+
+
 def mapfile_section():
     case = "bench_mapfile"
     rows = []
@@ -114,8 +140,9 @@ def mapfile_section():
     save, load = med(case, "save_wall_100000"), med(case, "load_wall_100000")
     save_cpu, load_cpu = med(case, "save_cpu_100000"), med(case, "load_cpu_100000")
     text += (f"\n\nTargets at 100,000 elements: save ≤ 200 ms — {fmt(save)} ms wall ({verdict(save, 200)}), "
-             f"{fmt(save_cpu)} ms CPU ({verdict(save_cpu, 200)}); load ≤ 350 ms — {fmt(load)} ms wall "
-             f"({verdict(load, 350)}), {fmt(load_cpu)} ms CPU ({verdict(load_cpu, 350)}). "
+             f"{fmt(save_cpu)} ms CPU ({verdict(save_cpu, 200)}; before: {before(case, 'save_cpu_100000')} ms); "
+             f"load ≤ 350 ms — {fmt(load)} ms wall ({verdict(load, 350)}), {fmt(load_cpu)} ms CPU "
+             f"({verdict(load_cpu, 350)}; before: {before(case, 'load_cpu_100000')} ms). Before: {BEFORE_RUN}. "
              f"Runs: {runs(case, 'load_cpu_10000')}, load average {load_text(case)}.")
     return text
 
@@ -133,7 +160,7 @@ REDRAW_LABELS = {
     "full_redraw_at_30_with_interface_names_on": "full redraw at 30 %, interface names switched on",
 }
 # The interface names must keep the redraw within the same limits as without them.
-REDRAW_TARGETS = {"full_redraw_at_100": 30, "full_redraw_at_30": 16, "redraw_after_an_edit": 10,
+REDRAW_TARGETS = {"full_redraw_at_100": 30, "full_redraw_at_30": 10, "redraw_after_an_edit": 10,
                   "full_redraw_at_100_with_interface_names": 30, "full_redraw_at_30_with_interface_names_on": 16}
 
 
@@ -160,10 +187,11 @@ def canvas_redraw_section():
         worst = None if single else biggest(case, base + "_max")
         limit = REDRAW_TARGETS.get(base)
         check = f"wall {verdict(median, limit)}, CPU {verdict(cpu, limit)}" if limit else ""
+        was = BEFORE.get((case, base + "_median"))
         rows.append([REDRAW_LABELS.get(base, base.replace("_", " ")), fmt(median, 2), fmt(worst, 2), fmt(cpu, 2),
-                     f"{limit} ms" if limit else "", check])
-    text = table(["case (10,000 elements)", "wall median ms", "wall max ms", "CPU median ms", "target", "medians vs target"],
-                 rows)
+                     fmt(was, 2) if was is not None else "", f"{limit} ms" if limit else "", check])
+    text = table(["case (10,000 elements)", "wall median ms", "wall max ms", "CPU median ms", "before ms", "target",
+                  "medians vs target"], rows)
     mem = med("canvas_memory", "peak_resident_memory")
     text += (f"\n\nPeak resident memory of `canvas_memory`: {fmt(mem)} MB (limit 250 MB, {verdict(mem, 250)}). "
              f"Runs: {runs(case, 'first_paint')} (each case repeated 10 to 30 times within a run), "
@@ -172,19 +200,19 @@ def canvas_redraw_section():
 
 
 BIGMAP_CASES = [
-    ("window_drawn_after_start", "window drawn after start, wall", "ms", {100000: 3000, 10000: 800}),
-    ("window_drawn_after_start_cpu", "window drawn after start, CPU", "ms", {100000: 3000, 10000: 800}),
-    ("zoom_step_zoom_then_zoom_median", "zoom step, wall median", "ms", {100000: 50}),
-    ("zoom_step_zoom_then_zoom_cpu_median", "zoom step, CPU median", "ms", {100000: 50}),
-    ("scroll_step_median", "scroll step, wall median", "ms", {100000: 50}),
-    ("scroll_step_cpu_median", "scroll step, CPU median", "ms", {100000: 50}),
-    ("click_on_an_element_and_on_empty_canvas_median", "click, wall median", "ms", {100000: 50}),
-    ("click_on_an_element_and_on_empty_canvas_cpu_median", "click, CPU median", "ms", {100000: 50}),
+    ("window_drawn_after_start", "window drawn after start, wall", "ms", {100000: 1000, 10000: 800}),
+    ("window_drawn_after_start_cpu", "window drawn after start, CPU", "ms", {100000: 1000, 10000: 800}),
+    ("zoom_step_zoom_then_zoom_median", "zoom step, wall median", "ms", {100000: 16}),
+    ("zoom_step_zoom_then_zoom_cpu_median", "zoom step, CPU median", "ms", {100000: 16}),
+    ("scroll_step_median", "scroll step, wall median", "ms", {100000: 16}),
+    ("scroll_step_cpu_median", "scroll step, CPU median", "ms", {100000: 16}),
+    ("click_on_an_element_and_on_empty_canvas_median", "click, wall median", "ms", {100000: 16}),
+    ("click_on_an_element_and_on_empty_canvas_cpu_median", "click, CPU median", "ms", {100000: 16}),
     ("redraw_after_an_edit_one_element_moved_median", "redraw after an edit, wall median", "ms", {}),
     ("redraw_after_an_edit_one_element_moved_cpu_median", "redraw after an edit, CPU median", "ms", {}),
     ("full_redraw_at_30_median", "full redraw at 30 %, wall median", "ms", {}),
     ("full_redraw_at_30_cpu_median", "full redraw at 30 %, CPU median", "ms", {}),
-    ("peak_resident_memory", "peak resident memory", "MB", {100000: 400}),
+    ("peak_resident_memory", "peak resident memory", "MB", {100000: 150}),
 ]
 
 
@@ -197,15 +225,23 @@ def bigmap_section():
         target = "; ".join(f"{n // 1000}k ≤ {limit:,} {unit}" for n, limit in limits.items())
         checks = "; ".join(f"{n // 1000}k {verdict(med(f'canvas_bigmap_{n}', name), limit)}" for n, limit in limits.items()
                            if n in sizes)
-        rows.append([f"{label}, {unit}"] + [fmt(f) for f in figures] + [growth, target, checks])
-    header = ["case"] + [f"{n:,}" for n in sizes] + ["×, last size step", "target", "verdict"]
+        rows.append([f"{label}, {unit}"] + [fmt(f) for f in figures]
+                    + [growth, before("canvas_bigmap_100000", name), target, checks])
+    header = ["case"] + [f"{n:,}" for n in sizes] + ["×, last size step", "100k before", "target", "verdict"]
     worst = [f"{n // 1000}k {fmt(biggest(f'canvas_bigmap_{n}', 'zoom_step_zoom_then_zoom_max'))} / "
              f"{fmt(biggest(f'canvas_bigmap_{n}', 'scroll_step_max'))} / "
              f"{fmt(biggest(f'canvas_bigmap_{n}', 'click_on_an_element_and_on_empty_canvas_max'))} ms" for n in sizes]
     cases = [f"canvas_bigmap_{n}" for n in sizes]
+    big = "canvas_bigmap_100000"
+    worst_big = [biggest(big, n) for n in ("zoom_step_zoom_then_zoom_max", "scroll_step_max",
+                                           "click_on_an_element_and_on_empty_canvas_max")]
+    worst_check = ""
+    if all(w is not None for w in worst_big):
+        worst_check = (f" Worst single step at 100k ≤ 33 ms: {fmt(max(worst_big))} ms, {verdict(max(worst_big), 33)}"
+                       f" (before: 50.6 ms). Before: {BEFORE_RUN}.")
     return (table(header, rows) + "\n\nWorst single zoom / scroll / click step over all runs: " + "; ".join(worst)
             + f". Runs per size: {runs(cases[-1], 'peak_resident_memory') if cases else 0}, "
-            + f"load average {load_text(*cases)}.")
+            + f"load average {load_text(*cases)}." + worst_check)
 
 
 def net_section():
@@ -215,7 +251,8 @@ def net_section():
          "fping_24", 0.5),
         ("range sweep of a /16, nothing answers (2,000/s)", "net_bench_16", "range_sweep_16_nothing_answers",
          "fping_16", 40),
-        ("\"Ping 1x\" over 1,000 silent elements (500 ms)", "net_bench", "ping_1x_over_1000_silent_elements", None, 0.6),
+        ("\"Ping 1x\" over 1,000 silent elements (500 ms; before: 0.70 s)", "net_bench",
+         "ping_1x_over_1000_silent_elements", None, 0.6),
         ("\"Ping 1x\": its last request sent", "net_bench", "ping_1x_last_request_out", None, 0.1),
         ("\"Ping 1x\" clicked in the main window, map painted", "net_bench_window", "ping_1x_window_painted", None,
          0.6),
@@ -327,6 +364,34 @@ def monitor_section():
             f"{verdict(chart, 200)}. One run, load average {load_text(case)} at its start.")
 
 
+def discovery_section():
+    case = "discovery_bench"
+    if not any(c == case for c, _ in values):
+        return "Not measured in this run."
+    layout = med(case, "discovery_layout_1000_elements")
+    walk = med(case, "discovery_walk_three_tier_16_sessions")
+    per_device = med(case, "discovery_walk_one_by_one_per_device")
+    devices = med(case, "discovery_walk_devices") or 200
+    serial = per_device * devices if per_device is not None else None
+    cpu = med(case, "discovery_walk_cpu_s")
+    own = med(case, "discovery_walk_own_cpu_s")
+    rows = [
+        ["layout of 1,000 new elements", "≤ 1 s", fmt(layout / 1000 if layout is not None else None, 2) + " s", "—",
+         verdict(layout, 1000)],
+        [f"walk of the {devices:.0f}-device lab, 16 sessions", "≤ 20 s", fmt(walk) + " s", ratio(serial, walk, 1),
+         verdict(walk, 20)],
+        [f"one by one (the anchor: per device × {devices:.0f})", "", fmt(serial) + " s", "1.0", ""],
+    ]
+    text = table(["case", "target", "figure", "speed-up over one by one", "verdict"], rows)
+    if cpu is not None:
+        text += (f"\n\nCPU of the walk, both ends of every SSH session on this machine (plink, the test sshd and "
+                 f"the lab's answer script): {fmt(cpu)} s over {fmt(walk)} s of wall time, "
+                 f"{fmt(cpu / walk if walk else None, 2)} of the {machine.get('cores', '?')} cores; of that, the "
+                 f"program and the plink runs it started: {fmt(own)} s.")
+    text += f" Runs: {runs(case, 'discovery_walk_three_tier_16_sessions')}, load average {load_text(case)}."
+    return text
+
+
 sections = {
     "MACHINE": machine_section,
     "MAPFILE": mapfile_section,
@@ -336,6 +401,7 @@ sections = {
     "SWEEP_CPU": sweep_cpu_section,
     "MONITOR": monitor_section,
     "MAC": mac_section,
+    "DISCOVERY": discovery_section,
 }
 
 out = open(template_path, encoding="utf-8").read()

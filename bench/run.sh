@@ -29,7 +29,7 @@ echo "== build (Release) in $build"
 # only the benchmark targets are built.
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELMORA_TESTS=ON -DVELMORA_BENCH=ON >/dev/null
 nice cmake --build "$build" -j2 --target bench_mapfile canvas_redraw canvas_memory canvas_bigmap net_bench \
-    net_bench_window monitor_bench mac_search_bench range_sweep_cpu Velmora2
+    net_bench_window monitor_bench mac_search_bench range_sweep_cpu discovery_bench Velmora2
 
 rm -rf "$logs"
 mkdir -p "$logs"
@@ -122,6 +122,11 @@ done
 if [ "$quick" != 1 ]; then
     run_case mac_search_bench 1 "$silent" "$bin/mac_search_bench"
 fi
+# The discovery walk makes a network namespace of its own inside the silent one; the one-by-one anchor walks the
+# first 20 devices and is scaled to the whole lab.
+for r in $(seq 1 "$sweep_runs"); do
+    run_case discovery_bench "$r" "$silent" "$bin/discovery_bench" 200 20
+done
 
 printf 'load_after\t%s\n' "$(loadavg)" >>"$logs/machine.tsv"
 
