@@ -69,8 +69,9 @@ QList<QRect> MapCanvas::captionRects(const Item &item)
     const bool hasIp = m_view.showIPs && !item.element.ip.isEmpty();
     if (item.element.isText() || (!hasHostname && !hasIp))
         return {};
-    const QSize hostname = hasHostname ? captionImage(item.hostnameText).size() : QSize(0, 0);
-    const QSize ip = hasIp ? captionImage(item.element.ip).size() : QSize(0, 0);
+    QSize hostname;
+    QSize ip;
+    captionSizes(item, hasHostname, hasIp, &hostname, &ip);
     CaptionPlacement place;
     const QRect rect = rectOf(item);
     if (!captionPlacement(item.element.nadpis, rect.left(), rect.top(), m_view.zoom, hostname.width(), ip.width(),
