@@ -15,7 +15,30 @@ constexpr int MaxPageLines = 16;
 
 } // namespace
 
-CaptionAtlas::CaptionAtlas(const QFont &font) : m_font(font), m_metrics(font) {}
+CaptionAtlas::CaptionAtlas(const QFont &font, QImage::Format format) : m_font(font), m_metrics(font)
+{
+    if (format != QImage::Format_Invalid) {
+        m_format = format;
+        return;
+    }
+    // Pages of one byte per pixel take a quarter of the memory and paint as fast, but keep only shades of grey:
+    // they are used when this font renders captions in grey alone, not with coloured sub-pixel smoothing.
+    const QString sample = QStringLiteral("sw-01 10.0.0.1 Wg");
+    QImage probe(measure(sample), QImage::Format_RGB32);
+    probe.fill(Qt::white);
+    QPainter painter(&probe);
+    painter.setFont(m_font);
+    painter.setPen(Qt::black);
+    painter.drawText(0, m_metrics.ascent(), sample);
+    painter.end();
+    bool grey = true;
+    for (int y = 0; grey && y < probe.height(); ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(probe.constScanLine(y));
+        for (int x = 0; grey && x < probe.width(); ++x)
+            grey = qRed(line[x]) == qGreen(line[x]) && qGreen(line[x]) == qBlue(line[x]);
+    }
+    m_format = grey ? QImage::Format_Grayscale8 : QImage::Format_RGB32;
+}
 
 QSize CaptionAtlas::measure(const QString &text) const
 {
@@ -50,7 +73,7 @@ void CaptionAtlas::reserve(int width, int *page, QPoint *at)
 {
     const int line = m_metrics.height();
     const auto newPage = [&](int pageWidth) {
-        QImage image(pageWidth, line, QImage::Format_RGB32);
+        QImage image(pageWidth, line, m_format);
         image.fill(Qt::white);
         m_bytes += image.sizeInBytes();
         m_pages.push_back(image);
@@ -69,7 +92,7 @@ void CaptionAtlas::reserve(int width, int *page, QPoint *at)
             m_openPage = -1;
         } else if (m_free.y() + line > open.height()) {
             const int lines = qMin(MaxPageLines, 2 * (open.height() / line));
-            QImage grown(PageWidth, lines * line, QImage::Format_RGB32);
+            QImage grown(PageWidth, lines * line, m_format);
             grown.fill(Qt::white);
             for (int y = 0; y < open.height(); ++y)
                 std::memcpy(grown.scanLine(y), open.constScanLine(y), size_t(open.bytesPerLine()));

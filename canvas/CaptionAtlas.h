@@ -18,7 +18,8 @@ namespace velmora {
 class CaptionAtlas
 {
 public:
-    explicit CaptionAtlas(const QFont &font);
+    // Pages of the given format, or without one of the smallest format that keeps the font's rendering exactly.
+    explicit CaptionAtlas(const QFont &font, QImage::Format format = QImage::Format_Invalid);
 
     // The caption's place in the atlas, rendered when first asked for; the same text gives the same slot.
     int slot(const QString &text);
@@ -30,6 +31,7 @@ public:
     qint64 bytes() const { return m_bytes; }
     const QFont &font() const { return m_font; }
     const QFontMetrics &metrics() const { return m_metrics; }
+    QImage::Format format() const { return m_format; }
 
 private:
     // Room for a caption of this width, on a new or grown page when the last one is full.
@@ -42,6 +44,7 @@ private:
 
     QFont m_font;
     QFontMetrics m_metrics;
+    QImage::Format m_format = QImage::Format_RGB32;
     QHash<QString, int> m_slots;
     std::vector<Entry> m_entries;
     std::vector<QImage> m_pages;

@@ -266,7 +266,8 @@ private Q_SLOTS:
                 QVERIFY2(!captions.at(i).intersects(captions.at(j)), qPrintable(QString::number(i)));
         }
         if (crowded)
-            QVERIFY2(captions.size() > 10 && captions.size() < 2 * pictures, qPrintable(QString::number(captions.size())));
+            QVERIFY2(captions.size() > 10 && captions.size() < 2 * pictures,
+                     qPrintable(QString::number(captions.size())));
         else
             QCOMPARE(captions.size(), 2 * pictures);
     }
@@ -331,28 +332,33 @@ private Q_SLOTS:
         for (int i = 0; i < 400; ++i)
             texts.append(QStringLiteral("host-%1").arg(i));
         for (const QFont &font : {QGuiApplication::font(), italic, small}) {
-            CaptionAtlas atlas(font);
-            QList<int> places;
-            for (const QString &text : std::as_const(texts))
-                places.append(atlas.slot(text));
-            QCOMPARE(atlas.slot(texts.first()), places.first());
-            const QFontMetrics metrics(font);
-            for (qsizetype i = 0; i < texts.size(); ++i) {
-                QImage alone(qMax(1, metrics.horizontalAdvance(texts.at(i))), metrics.height(), QImage::Format_RGB32);
-                alone.fill(Qt::white);
-                QPainter render(&alone);
-                render.setFont(font);
-                render.setPen(Qt::black);
-                render.drawText(0, metrics.ascent(), texts.at(i));
-                render.end();
-                QCOMPARE(atlas.size(places.at(i)), alone.size());
-                QImage painted(alone.size() + QSize(4, 4), QImage::Format_ARGB32_Premultiplied);
-                painted.fill(Qt::red);
-                QPainter paint(&painted);
-                atlas.paint(paint, QPoint(2, 2), places.at(i));
-                paint.end();
-                QCOMPARE(painted.copy(QRect(QPoint(2, 2), alone.size())).convertToFormat(QImage::Format_RGB32), alone);
-                QCOMPARE(painted.pixelColor(1, 1), QColor(Qt::red));
+            // The format the atlas picks for the font, and the 32-bit one it falls back to.
+            for (const QImage::Format format : {QImage::Format_Invalid, QImage::Format_RGB32}) {
+                CaptionAtlas atlas(font, format);
+                QList<int> places;
+                for (const QString &text : std::as_const(texts))
+                    places.append(atlas.slot(text));
+                QCOMPARE(atlas.slot(texts.first()), places.first());
+                const QFontMetrics metrics(font);
+                for (qsizetype i = 0; i < texts.size(); ++i) {
+                    QImage alone(qMax(1, metrics.horizontalAdvance(texts.at(i))), metrics.height(),
+                                 QImage::Format_RGB32);
+                    alone.fill(Qt::white);
+                    QPainter render(&alone);
+                    render.setFont(font);
+                    render.setPen(Qt::black);
+                    render.drawText(0, metrics.ascent(), texts.at(i));
+                    render.end();
+                    QCOMPARE(atlas.size(places.at(i)), alone.size());
+                    QImage painted(alone.size() + QSize(4, 4), QImage::Format_ARGB32_Premultiplied);
+                    painted.fill(Qt::red);
+                    QPainter paint(&painted);
+                    atlas.paint(paint, QPoint(2, 2), places.at(i));
+                    paint.end();
+                    QCOMPARE(painted.copy(QRect(QPoint(2, 2), alone.size())).convertToFormat(QImage::Format_RGB32),
+                             alone);
+                    QCOMPARE(painted.pixelColor(1, 1), QColor(Qt::red));
+                }
             }
         }
     }
