@@ -44,7 +44,7 @@ void MapCanvas::paintMap(QPainter &painter, const QSize &size)
     if (m_linkPairsDirty)
         buildLinkPairs();
     // Below 100 % the captions of neighbours run into each other: the first one painted keeps its place.
-    CaptionOccupancy occupancy;
+    CaptionOccupancy occupancy(area);
     m_occupancy = m_captionScale < 1.0 ? &occupancy : nullptr;
     // Only the items near the area can reach it; they are painted in table order, as every item would be.
     std::vector<int> near;
