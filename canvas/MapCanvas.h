@@ -213,6 +213,17 @@ private:
     void clearCaptionCaches();
     void paintRaster(QPainter &painter, const QSize &size) const;
     void paintItem(QPainter &painter, const Item &item);
+    // The plain picture of a kind at a size, looked up once per painting instead of once per item; null when the
+    // kind has none or its file cannot be read. Valid until the next call.
+    const QImage &kindPicture(int prvek, int size);
+    struct KindPicture
+    {
+        int prvek = 0;
+        int size = 0;
+        QImage image;
+    };
+    std::vector<KindPicture> m_kindPictures; // this painting's
+
     QFont labelFont(const Element &element) const;
     bool acceptsDrop(const QPoint &point) const;
     void endDrag(const QPoint &dropPoint);

@@ -41,6 +41,7 @@ void MapCanvas::paintMap(QPainter &painter, const QSize &size)
     m_captionLineHeight = metrics.height();
     m_captionScale = captionTextScale(m_view.zoom);
     m_captionsEmptiedInPaint = false;
+    m_kindPictures.clear();
     if (m_linkPairsDirty)
         buildLinkPairs();
     // Below 100 % the captions of neighbours run into each other: the first one painted keeps its place.
@@ -287,11 +288,19 @@ void MapCanvas::paintItem(QPainter &painter, const Item &item)
         painter.setFont(font());
         return;
     }
-    const auto pinged = m_pictureOverrides.constFind(element.jmeno);
+    const auto pinged =
+        m_pictureOverrides.isEmpty() ? m_pictureOverrides.cend() : m_pictureOverrides.constFind(element.jmeno);
+    const bool selected = element.jmeno == m_selectedName;
+    if (pinged == m_pictureOverrides.cend() && !selected && m_exportPictureFactor <= 1.0) {
+        const QImage &picture = kindPicture(element.prvek, rect.width());
+        if (!picture.isNull()) {
+            painter.drawImage(rect.topLeft(), picture);
+            return;
+        }
+    }
     const QString file = pinged == m_pictureOverrides.cend() ? kindPictureFile(element.prvek) : pinged->path;
     if (file.isEmpty())
         return; // an unknown kind shows nothing, yet stays selectable
-    const bool selected = element.jmeno == m_selectedName;
     if (m_exportPictureFactor > 1.0 && !selected) {
         // A picture of the map for print or for zooming in keeps more pixels than the screen needs.
         const QImage sharp = m_pictures.scaled(file, int(std::ceil(rect.width() * m_exportPictureFactor)));
@@ -309,6 +318,17 @@ void MapCanvas::paintItem(QPainter &painter, const Item &item)
         return;
     }
     painter.drawImage(rect.topLeft(), picture);
+}
+
+const QImage &MapCanvas::kindPicture(int prvek, int size)
+{
+    for (const KindPicture &known : m_kindPictures) {
+        if (known.prvek == prvek && known.size == size)
+            return known.image;
+    }
+    const QString file = kindPictureFile(prvek);
+    m_kindPictures.push_back({prvek, size, file.isEmpty() ? QImage() : m_pictures.scaled(file, size)});
+    return m_kindPictures.back().image;
 }
 
 QImage MapCanvas::grabVisibleMap()
