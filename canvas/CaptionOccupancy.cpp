@@ -1,35 +1,26 @@
 #include "canvas/CaptionOccupancy.h"
 
+#include <algorithm>
+
 namespace velmora {
 
-namespace {
-
-int cellOf(int pixel, int size)
+CaptionOccupancy::CaptionOccupancy(const QRect &area) : m_origin(area.topLeft())
 {
-    // Rounds toward minus infinity, so cells left of and above the origin do not share cell 0.
-    return pixel >= 0 ? pixel / size : -((-pixel - 1) / size) - 1;
+    // A window of cells is a few hundred entries; an absurd area does not make an absurd grid.
+    constexpr qint64 MaxCells = 1 << 16;
+    m_columns = int(std::clamp<qint64>(qint64(area.width()) / CellSize + 1, 1, MaxCells));
+    m_rows = int(std::clamp<qint64>(qint64(area.height()) / CellSize + 1, 1, MaxCells / m_columns));
+    m_lastEntry.assign(size_t(m_columns) * size_t(m_rows), -1);
 }
 
-quint64 cellKey(int column, int row)
+int CaptionOccupancy::columnOf(int x) const
 {
-    return (quint64(quint32(column)) << 32) | quint32(row);
+    return int(std::clamp<qint64>((qint64(x) - m_origin.x()) / CellSize, 0, m_columns - 1));
 }
 
-} // namespace
-
-template<typename Visit>
-void CaptionOccupancy::forEachCell(const QRect &rect, Visit visit) const
+int CaptionOccupancy::rowOf(int y) const
 {
-    const int left = cellOf(rect.left(), CellSize);
-    const int right = cellOf(rect.right(), CellSize);
-    const int top = cellOf(rect.top(), CellSize);
-    const int bottom = cellOf(rect.bottom(), CellSize);
-    for (int column = left; column <= right; ++column) {
-        for (int row = top; row <= bottom; ++row) {
-            if (!visit(cellKey(column, row)))
-                return;
-        }
-    }
+    return int(std::clamp<qint64>((qint64(y) - m_origin.y()) / CellSize, 0, m_rows - 1));
 }
 
 bool CaptionOccupancy::isFree(const QRect &rect, int gap) const
@@ -37,20 +28,18 @@ bool CaptionOccupancy::isFree(const QRect &rect, int gap) const
     if (rect.isEmpty())
         return true;
     const QRect wide = rect.adjusted(-gap, -gap, gap, gap);
-    bool free = true;
-    forEachCell(wide, [&](quint64 key) {
-        const auto cell = m_cells.constFind(key);
-        if (cell == m_cells.cend())
-            return true;
-        for (const int index : *cell) {
-            if (m_rects.at(index).intersects(wide)) {
-                free = false;
-                return false;
+    const int right = columnOf(wide.right());
+    const int bottom = rowOf(wide.bottom());
+    for (int row = rowOf(wide.top()); row <= bottom; ++row) {
+        for (int column = columnOf(wide.left()); column <= right; ++column) {
+            for (int entry = m_lastEntry[size_t(row) * size_t(m_columns) + size_t(column)]; entry >= 0;
+                 entry = m_entries[size_t(entry)].previous) {
+                if (m_rects[size_t(m_entries[size_t(entry)].rect)].intersects(wide))
+                    return false;
             }
         }
-        return true;
-    });
-    return free;
+    }
+    return true;
 }
 
 bool CaptionOccupancy::take(const QRect &rect, int gap)
@@ -60,11 +49,16 @@ bool CaptionOccupancy::take(const QRect &rect, int gap)
     if (rect.isEmpty())
         return true;
     const int index = int(m_rects.size());
-    m_rects.append(rect);
-    forEachCell(rect, [&](quint64 key) {
-        m_cells[key].append(index);
-        return true;
-    });
+    m_rects.push_back(rect);
+    const int right = columnOf(rect.right());
+    const int bottom = rowOf(rect.bottom());
+    for (int row = rowOf(rect.top()); row <= bottom; ++row) {
+        for (int column = columnOf(rect.left()); column <= right; ++column) {
+            int &last = m_lastEntry[size_t(row) * size_t(m_columns) + size_t(column)];
+            m_entries.push_back({index, last});
+            last = int(m_entries.size()) - 1;
+        }
+    }
     return true;
 }
 

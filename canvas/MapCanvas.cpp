@@ -263,25 +263,60 @@ QRect MapCanvas::mapExtent(double zoom)
     const int lineHeight = int(std::ceil(metrics.height() * scale));
     const int size = S70(zoom);
     QRect extent;
+    qsizetype mostLetters = 0;
+    for (const Item &item : std::as_const(m_items)) {
+        const Element &element = item.element;
+        const bool fitted = element.isText() && !item.labelSize.isEmpty();
+        extent |= QRect(int(element.x * zoom), int(element.y * zoom), fitted ? item.labelSize.width() : size,
+                        fitted ? item.labelSize.height() : size);
+        if (!element.isText())
+            mostLetters = qMax(mostLetters, qMax(item.hostnameText.size(), element.ip.size()));
+    }
+    // Measuring a caption means shaping its text, which for every caption of a big map costs more than the rest
+    // of the first redraw. A caption is never wider than one more of the font's widest letter than it has letters,
+    // so one whose widest possible place already lies within the extent cannot widen it and is not measured: on a
+    // big map only the captions along its edges are.
+    const qint64 letterWidth = metrics.maxWidth();
+    const auto widest = [&](qsizetype letters) {
+        return int(std::ceil(double(qMin<qint64>(letters + 1, 1 << 20) * letterWidth) * scale));
+    };
+    // Captions lie beside, above or below their picture, at most this far from its top-left corner.
+    const qint64 reachLimit = 2 * qint64(size) + widest(mostLetters) + 2 * lineHeight + 40;
+    const int farthest = int(qMin<qint64>(reachLimit, 1 << 29));
+    // Nothing of a picture this far inside the extent can reach out of it (a small map has no such inside).
+    const QRect inner = extent.adjusted(farthest, farthest, -farthest, -farthest);
+    const bool hasInner = inner.isValid();
     for (Item &item : m_items) {
         const Element &element = item.element;
+        if (element.isText())
+            continue;
         const int left = int(element.x * zoom);
         const int top = int(element.y * zoom);
-        const bool fitted = element.isText() && !item.labelSize.isEmpty();
-        extent |= QRect(left, top, fitted ? item.labelSize.width() : size, fitted ? item.labelSize.height() : size);
-        if (element.isText())
+        if (hasInner && inner.contains(left, top))
             continue;
         const bool hasHostname = m_view.showHostnames && !item.hostnameText.isEmpty();
         const bool hasIp = m_view.showIPs && !element.ip.isEmpty();
+        if (!hasHostname && !hasIp)
+            continue;
+        CaptionPlacement place;
+        const int hostnameBound = hasHostname ? widest(item.hostnameText.size()) : 0;
+        const int ipBound = hasIp ? widest(element.ip.size()) : 0;
+        if (!captionPlacement(element.nadpis, left, top, zoom, hostnameBound, ipBound, &place, scale))
+            continue;
+        QRect reach;
+        if (hasHostname)
+            reach |= QRect(place.hostname, QSize(hostnameBound, lineHeight));
+        if (hasIp)
+            reach |= QRect(place.ip, QSize(ipBound, lineHeight));
+        if (extent.contains(reach))
+            continue;
         if (hasHostname && item.hostnameWidth < 0)
             item.hostnameWidth = metrics.horizontalAdvance(item.hostnameText);
         if (hasIp && item.ipWidth < 0)
             item.ipWidth = metrics.horizontalAdvance(element.ip);
         const int hostnameWidth = hasHostname ? int(std::ceil(item.hostnameWidth * scale)) : 0;
         const int ipWidth = hasIp ? int(std::ceil(item.ipWidth * scale)) : 0;
-        CaptionPlacement place;
-        if (!captionPlacement(element.nadpis, left, top, zoom, hostnameWidth, ipWidth, &place, scale))
-            continue;
+        captionPlacement(element.nadpis, left, top, zoom, hostnameWidth, ipWidth, &place, scale);
         if (hasHostname)
             extent |= QRect(place.hostname, QSize(hostnameWidth, lineHeight));
         if (hasIp)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "canvas/CaptionAtlas.h"
 #include "canvas/ElementPictures.h"
 #include "canvas/ItemGrid.h"
 #include "canvas/SelectionDrag.h"
@@ -12,6 +13,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <map>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -129,6 +132,10 @@ private:
         QSize labelSize;
         int hostnameWidth = -1; // the caption widths at the default size, measured when first needed
         int ipWidth = -1;
+        // The captions' slots in the caption atlas with this stamp; -1 until looked up there.
+        mutable int captionStamp = 0;
+        mutable int hostnameSlot = -1;
+        mutable int ipSlot = -1;
     };
 
     void readTables();
@@ -153,9 +160,13 @@ private:
     void placeItems();
     void paintLinks(QPainter &painter, const Item &owner, const QRect &area) const;
     void paintCaptions(QPainter &painter, const Item &item, const QRect &area);
+    // The sizes of the item's captions as painted (0 x 0 for one not asked for), rendering them when painted to
+    // the screen.
+    void captionSizes(const Item &item, bool hostname, bool ip, QSize *hostnameSize, QSize *ipSize);
     // Paints a caption's cached picture, or while painting the whole map its text on the same white background.
     void paintCaption(QPainter &painter, const QPoint &at, const QImage &image, const QString &text,
                       int padding = 0) const;
+    void paintCaptionText(QPainter &painter, const QRect &rect, const QString &text, int padding = 0) const;
     ViewState wholeMapView(QSize *size);
     bool m_captionsAsText = false;
     // Pixels of an exported picture per pixel of its box: enough for 300 dpi on the painter's device.
@@ -192,10 +203,27 @@ private:
     std::optional<Link> linkAt(const QPoint &point) const;
     int m_captionLetterWidth = 0; // the widest letter and the line height of the caption font, while painting
     int m_captionLineHeight = 0;
-    // A caption, or with padding an interface name: black text on opaque white, white space left and right.
-    const QImage &captionImage(const QString &text, int padding = 0);
+    // An interface name: black text on opaque white, padding pixels of white space left and right.
+    const QImage &captionImage(const QString &text, int padding);
+    // The atlas of the captions at the current caption size, and its stamp, new for each atlas made.
+    CaptionAtlas &captionAtlas(int *stamp = nullptr);
+    int captionSlot(const QString &text);
+    // Empties the caption caches once per painting when they outgrow their budget.
+    void makeCaptionRoom();
+    void clearCaptionCaches();
     void paintRaster(QPainter &painter, const QSize &size) const;
     void paintItem(QPainter &painter, const Item &item);
+    // The plain picture of a kind at a size, looked up once per painting instead of once per item; null when the
+    // kind has none or its file cannot be read. Valid until the next call.
+    const QImage &kindPicture(int prvek, int size);
+    struct KindPicture
+    {
+        int prvek = 0;
+        int size = 0;
+        QImage image;
+    };
+    std::vector<KindPicture> m_kindPictures; // this painting's
+
     QFont labelFont(const Element &element) const;
     bool acceptsDrop(const QPoint &point) const;
     void endDrag(const QPoint &dropPoint);
@@ -221,11 +249,18 @@ private:
         QString ip;
     };
     QHash<QString, PictureOverride> m_pictureOverrides;
-    // Captions rendered once, black on opaque white, by text; thousands of them then paint as plain copies. Only
-    // captions that are painted are rendered, and the cache is emptied when it outgrows its byte budget.
-    QHash<QString, QImage> m_captionImages;
+    // Captions rendered once per caption size, by text; thousands of them then paint as plain copies. Only
+    // captions that are painted are rendered, and the caches are emptied when they outgrow their byte budget.
+    struct StampedAtlas
+    {
+        std::unique_ptr<CaptionAtlas> atlas;
+        int stamp = 0;
+    };
+    std::map<int, StampedAtlas> m_captionAtlases; // by the caption size in percent
+    int m_nextAtlasStamp = 1;
     QHash<QString, QImage> m_labelImages; // the interface names, within the same budget
     qint64 m_captionBytes = 0;
+    bool m_captionsEmptiedInPaint = false;
     QString m_selectedName;
     QString m_dragName;
     std::optional<QPoint> m_dragPoint; // the mouse during a drag, once it has moved
@@ -262,14 +297,6 @@ private:
     // Captions are painted smaller at small zoom, and those that would cover one already painted are left out.
     QFont captionFont() const;
     double m_captionScale = 1.0;
-    struct CaptionFontCache
-    {
-        double scale = -1.0;
-        QFont font;
-        std::optional<QFontMetrics> metrics;
-    };
-    CaptionFontCache m_captionText; // the font and measures the captions were last rendered with
-    QHash<int, QHash<QString, QImage>> m_smallCaptionImages; // by the scale in percent
     class CaptionOccupancy *m_occupancy = nullptr; // while painting below 100 %
     bool m_tablesDirty = true;
     bool m_changePatched = false; // the next MapTables::changed was one record already followed

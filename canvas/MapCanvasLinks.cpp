@@ -22,6 +22,10 @@ void MapCanvas::buildLinkPairs() const
     m_linkPairs.clear();
     // The links drawn are those of the first element with an ID, to the first element with the other ID.
     QHash<quint64, int> pairIndex;
+    qsizetype linkCount = 0;
+    for (auto owner = m_linksByOwner.cbegin(); owner != m_linksByOwner.cend(); ++owner)
+        linkCount += owner.value().size();
+    m_linkPairs.reserve(linkCount);
     for (auto owner = m_linksByOwner.cbegin(); owner != m_linksByOwner.cend(); ++owner) {
         const auto from = m_indexById.constFind(owner.key());
         if (from == m_indexById.cend())
@@ -37,6 +41,12 @@ void MapCanvas::buildLinkPairs() const
             if (found == pairIndex.end()) {
                 found = pairIndex.insert(key, int(m_linkPairs.size()));
                 m_linkPairs.append({first, second, {}});
+                // An element's only link shares its owner's list instead of a copy of its own (most links of a
+                // big map); another link of the pair makes the pair's list its own first.
+                if (owner.value().size() == 1) {
+                    m_linkPairs.last().links = owner.value();
+                    continue;
+                }
             }
             m_linkPairs[*found].links.append(link);
         }
@@ -44,7 +54,8 @@ void MapCanvas::buildLinkPairs() const
     m_linkSlots.clear();
     for (int p = 0; p < m_linkPairs.size(); ++p) {
         LinkPair &pair = m_linkPairs[p];
-        std::sort(pair.links.begin(), pair.links.end(), [](const Link &a, const Link &b) { return a.row < b.row; });
+        if (pair.links.size() > 1) // sorting a list shared with its owner would copy it
+            std::sort(pair.links.begin(), pair.links.end(), [](const Link &a, const Link &b) { return a.row < b.row; });
         // Only parallel links are moved; a single link's line needs no look-up.
         for (int i = 0; pair.links.size() > 1 && i < pair.links.size(); ++i)
             m_linkSlots.insert(pair.links.at(i).row, {p, i});
@@ -69,8 +80,9 @@ QList<QRect> MapCanvas::captionRects(const Item &item)
     const bool hasIp = m_view.showIPs && !item.element.ip.isEmpty();
     if (item.element.isText() || (!hasHostname && !hasIp))
         return {};
-    const QSize hostname = hasHostname ? captionImage(item.hostnameText).size() : QSize(0, 0);
-    const QSize ip = hasIp ? captionImage(item.element.ip).size() : QSize(0, 0);
+    QSize hostname;
+    QSize ip;
+    captionSizes(item, hasHostname, hasIp, &hostname, &ip);
     CaptionPlacement place;
     const QRect rect = rectOf(item);
     if (!captionPlacement(item.element.nadpis, rect.left(), rect.top(), m_view.zoom, hostname.width(), ip.width(),

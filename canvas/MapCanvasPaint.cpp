@@ -24,11 +24,7 @@ void MapCanvas::changeEvent(QEvent *event)
 {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::FontChange) {
-        m_captionText = {};
-        m_captionImages.clear();
-        m_smallCaptionImages.clear();
-        m_labelImages.clear();
-        m_captionBytes = 0;
+        clearCaptionCaches();
         m_tablesDirty = true;
     }
 }
@@ -44,10 +40,12 @@ void MapCanvas::paintMap(QPainter &painter, const QSize &size)
     m_captionLetterWidth = metrics.maxWidth();
     m_captionLineHeight = metrics.height();
     m_captionScale = captionTextScale(m_view.zoom);
+    m_captionsEmptiedInPaint = false;
+    m_kindPictures.clear();
     if (m_linkPairsDirty)
         buildLinkPairs();
     // Below 100 % the captions of neighbours run into each other: the first one painted keeps its place.
-    CaptionOccupancy occupancy;
+    CaptionOccupancy occupancy(area);
     m_occupancy = m_captionScale < 1.0 ? &occupancy : nullptr;
     // Only the items near the area can reach it; they are painted in table order, as every item would be.
     std::vector<int> near;
@@ -114,44 +112,102 @@ QFont MapCanvas::captionFont() const
     return caption;
 }
 
+namespace {
+
+// A budget well above what one window shows at any zoom (a full 1920 x 1080 window of captions at the smallest
+// size is about 12 MB), so that scrolling back and forth renders nothing twice.
+constexpr qint64 CaptionBudgetBytes = 24 * 1024 * 1024;
+
+} // namespace
+
+void MapCanvas::clearCaptionCaches()
+{
+    m_captionAtlases.clear();
+    m_labelImages.clear();
+    m_captionBytes = 0;
+}
+
+void MapCanvas::makeCaptionRoom()
+{
+    // Texts scrolled away long ago go and those on screen are made again once. A window that needs more than the
+    // budget empties the caches only once per painting, so its captions are not rendered over and over.
+    if (m_captionBytes > CaptionBudgetBytes && !m_captionsEmptiedInPaint) {
+        clearCaptionCaches();
+        m_captionsEmptiedInPaint = true;
+    }
+}
+
+CaptionAtlas &MapCanvas::captionAtlas(int *stamp)
+{
+    const int percent = m_captionScale < 1.0 ? qMin(99, int(std::lround(m_captionScale * 100))) : 100;
+    StampedAtlas &held = m_captionAtlases[percent];
+    if (!held.atlas) {
+        held.atlas = std::make_unique<CaptionAtlas>(captionFont());
+        held.stamp = m_nextAtlasStamp++;
+    }
+    if (stamp)
+        *stamp = held.stamp;
+    return *held.atlas;
+}
+
+int MapCanvas::captionSlot(const QString &text)
+{
+    CaptionAtlas &atlas = captionAtlas();
+    const qint64 before = atlas.bytes();
+    const int slot = atlas.slot(text);
+    m_captionBytes += atlas.bytes() - before;
+    return slot;
+}
+
+void MapCanvas::captionSizes(const Item &item, bool hostname, bool ip, QSize *hostnameSize, QSize *ipSize)
+{
+    *hostnameSize = *ipSize = QSize(0, 0);
+    if (m_captionsAsText) {
+        // Texts are written as text: they are measured, not rendered.
+        const CaptionAtlas &atlas = captionAtlas();
+        if (hostname)
+            *hostnameSize = atlas.measure(item.hostnameText);
+        if (ip)
+            *ipSize = atlas.measure(item.element.ip);
+        return;
+    }
+    makeCaptionRoom();
+    int stamp = 0;
+    const CaptionAtlas &atlas = captionAtlas(&stamp);
+    if (item.captionStamp != stamp) {
+        item.captionStamp = stamp;
+        item.hostnameSlot = item.ipSlot = -1;
+    }
+    if (hostname) {
+        if (item.hostnameSlot < 0)
+            item.hostnameSlot = captionSlot(item.hostnameText);
+        *hostnameSize = atlas.size(item.hostnameSlot);
+    }
+    if (ip) {
+        if (item.ipSlot < 0)
+            item.ipSlot = captionSlot(item.element.ip);
+        *ipSize = atlas.size(item.ipSlot);
+    }
+}
+
 const QImage &MapCanvas::captionImage(const QString &text, int padding)
 {
-    const bool small = padding == 0 && m_captionScale < 1.0;
-    QHash<QString, QImage> &cache = small     ? m_smallCaptionImages[int(std::lround(m_captionScale * 100))]
-                                    : padding == 0 ? m_captionImages
-                                                   : m_labelImages;
-    const auto found = cache.constFind(text);
-    if (found != cache.constEnd())
+    const auto found = m_labelImages.constFind(text);
+    if (found != m_labelImages.constEnd())
         return *found;
-    // A budget far above what one window shows: texts scrolled away long ago go, those on screen are made again
-    // once. Callers hold their own copy of the image, so emptying the cache never pulls one from under them.
-    constexpr qint64 CaptionBudgetBytes = 48 * 1024 * 1024;
-    if (m_captionBytes > CaptionBudgetBytes) {
-        m_captionImages.clear();
-        m_labelImages.clear();
-        // The cache asked for stays, emptied, so the reference to it above holds.
-        for (auto &scaled : m_smallCaptionImages)
-            scaled.clear();
-        m_captionBytes = 0;
-    }
-    // Thousands of captions are rendered with one font: it is made and measured once per size, not per caption.
-    const double scale = small ? m_captionScale : 1.0;
-    if (m_captionText.scale != scale || !m_captionText.metrics) {
-        m_captionText.scale = scale;
-        m_captionText.font = small ? captionFont() : font();
-        m_captionText.metrics.emplace(m_captionText.font);
-    }
-    const QFont &textFont = m_captionText.font;
-    const QFontMetrics &metrics = *m_captionText.metrics;
+    // Callers hold their own copy of the image, so emptying the cache never pulls one from under them.
+    if (m_captionBytes > CaptionBudgetBytes)
+        clearCaptionCaches();
+    const QFontMetrics metrics(font());
     QImage image(qMax(1, metrics.horizontalAdvance(text)) + 2 * padding, metrics.height(), QImage::Format_RGB32);
     image.fill(Qt::white);
     QPainter painter(&image);
-    painter.setFont(textFont);
+    painter.setFont(font());
     painter.setPen(Qt::black);
     painter.drawText(padding, metrics.ascent(), text);
     painter.end();
     m_captionBytes += image.sizeInBytes();
-    return *cache.insert(text, image);
+    return *m_labelImages.insert(text, image);
 }
 
 void MapCanvas::paintCaptions(QPainter &painter, const Item &item, const QRect &area)
@@ -160,32 +216,46 @@ void MapCanvas::paintCaptions(QPainter &painter, const Item &item, const QRect &
     const bool hasIp = m_view.showIPs && !item.element.ip.isEmpty();
     if ((!hasHostname && !hasIp) || !captionsMayReach(item, area))
         return;
-    const QImage hostname = hasHostname ? captionImage(item.hostnameText) : QImage();
-    const QImage ip = hasIp ? captionImage(item.element.ip) : QImage();
+    QSize hostname;
+    QSize ip;
+    captionSizes(item, hasHostname, hasIp, &hostname, &ip);
     // A switched-off caption counts as an empty text when the other one is centred.
     CaptionPlacement place;
     const QRect rect = rectOf(item);
     if (!captionPlacement(item.element.nadpis, rect.left(), rect.top(), m_view.zoom, hostname.width(), ip.width(),
                           &place, m_captionScale))
         return;
-    const QRect hostnameRect(place.hostname, hostname.size());
-    const QRect ipRect(place.ip, ip.size());
-    if (!hostname.isNull() && hostnameRect.intersects(area) && (!m_occupancy || m_occupancy->take(hostnameRect)))
-        paintCaption(painter, place.hostname, hostname, item.hostnameText);
-    if (!ip.isNull() && ipRect.intersects(area) && (!m_occupancy || m_occupancy->take(ipRect)))
-        paintCaption(painter, place.ip, ip, item.element.ip);
+    const QRect hostnameRect(place.hostname, hostname);
+    const QRect ipRect(place.ip, ip);
+    const CaptionAtlas &atlas = captionAtlas();
+    if (hasHostname && hostnameRect.intersects(area) && (!m_occupancy || m_occupancy->take(hostnameRect))) {
+        if (m_captionsAsText)
+            paintCaptionText(painter, hostnameRect, item.hostnameText);
+        else
+            atlas.paint(painter, place.hostname, item.hostnameSlot);
+    }
+    if (hasIp && ipRect.intersects(area) && (!m_occupancy || m_occupancy->take(ipRect))) {
+        if (m_captionsAsText)
+            paintCaptionText(painter, ipRect, item.element.ip);
+        else
+            atlas.paint(painter, place.ip, item.ipSlot);
+    }
 }
 
 void MapCanvas::paintCaption(QPainter &painter, const QPoint &at, const QImage &image, const QString &text,
                              int padding) const
 {
-    if (!m_captionsAsText) {
+    if (m_captionsAsText)
+        paintCaptionText(painter, QRect(at, image.size()), text, padding);
+    else
         painter.drawImage(at, image);
-        return;
-    }
-    painter.fillRect(QRect(at, image.size()), Qt::white);
+}
+
+void MapCanvas::paintCaptionText(QPainter &painter, const QRect &rect, const QString &text, int padding) const
+{
+    painter.fillRect(rect, Qt::white);
     painter.setPen(Qt::black);
-    painter.drawText(at.x() + padding, at.y() + QFontMetrics(font()).ascent(), text);
+    painter.drawText(rect.x() + padding, rect.y() + QFontMetrics(font()).ascent(), text);
 }
 
 bool MapCanvas::captionsMayReach(const Item &item, const QRect &area) const
@@ -218,11 +288,19 @@ void MapCanvas::paintItem(QPainter &painter, const Item &item)
         painter.setFont(font());
         return;
     }
-    const auto pinged = m_pictureOverrides.constFind(element.jmeno);
+    const auto pinged =
+        m_pictureOverrides.isEmpty() ? m_pictureOverrides.cend() : m_pictureOverrides.constFind(element.jmeno);
+    const bool selected = element.jmeno == m_selectedName;
+    if (pinged == m_pictureOverrides.cend() && !selected && m_exportPictureFactor <= 1.0) {
+        const QImage &picture = kindPicture(element.prvek, rect.width());
+        if (!picture.isNull()) {
+            painter.drawImage(rect.topLeft(), picture);
+            return;
+        }
+    }
     const QString file = pinged == m_pictureOverrides.cend() ? kindPictureFile(element.prvek) : pinged->path;
     if (file.isEmpty())
         return; // an unknown kind shows nothing, yet stays selectable
-    const bool selected = element.jmeno == m_selectedName;
     if (m_exportPictureFactor > 1.0 && !selected) {
         // A picture of the map for print or for zooming in keeps more pixels than the screen needs.
         const QImage sharp = m_pictures.scaled(file, int(std::ceil(rect.width() * m_exportPictureFactor)));
@@ -240,6 +318,17 @@ void MapCanvas::paintItem(QPainter &painter, const Item &item)
         return;
     }
     painter.drawImage(rect.topLeft(), picture);
+}
+
+const QImage &MapCanvas::kindPicture(int prvek, int size)
+{
+    for (const KindPicture &known : m_kindPictures) {
+        if (known.prvek == prvek && known.size == size)
+            return known.image;
+    }
+    const QString file = kindPictureFile(prvek);
+    m_kindPictures.push_back({prvek, size, file.isEmpty() ? QImage() : m_pictures.scaled(file, size)});
+    return m_kindPictures.back().image;
 }
 
 QImage MapCanvas::grabVisibleMap()

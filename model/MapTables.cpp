@@ -256,14 +256,15 @@ int MapTables::updateElements(const QList<Element> &elements)
         return 0;
     int updated = 0;
     // One transaction for all of them: a redraw that marks thousands of records shown is one write, not thousands.
+    // The values go to SQLite as they are: binding ten of them per record through the query layer cost more than
+    // the writing itself when a big map is first shown.
     const bool ok = d->inTransaction([&] {
-        for (const Element &element : elements) {
-            int affected = 0;
-            if (!d->run(UpdateElementSql, updateElementArgs(element), &affected))
-                return false;
-            updated += affected > 0 ? 1 : 0;
-        }
-        return true;
+        updated = 0;
+        QString error;
+        if (sqlitebulk::updateElements(d->db(), elements, &updated, &error))
+            return true;
+        d->lastError = error;
+        return false;
     });
     if (!ok)
         return 0;

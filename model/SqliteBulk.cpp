@@ -278,6 +278,42 @@ bool insertLinks(const QSqlDatabase &db, const std::vector<LinkFileRow> &links, 
     return insertLinkRecords(db, links, error);
 }
 
+bool updateElements(const QSqlDatabase &db, const QList<Element> &elements, int *updated, QString *error)
+{
+    sqlite3 *handle = handleOf(db);
+    if (!handle)
+        return notSqlite(error);
+    const Statement statement = prepare(handle,
+                                        "UPDATE main.prvek SET X = ?, Y = ?, Prvek = ?, Hostname = ?, IP = ?, "
+                                        "Nadpis = ?, url = ?, Show = ?, Presnapoloha = ? WHERE Jmeno = ?",
+                                        error);
+    if (!statement)
+        return false;
+    sqlite3_stmt *s = statement.get();
+    TextBinder text;
+    for (const Element &e : elements) {
+        sqlite3_bind_int(s, 1, e.x);
+        sqlite3_bind_int(s, 2, e.y);
+        sqlite3_bind_int(s, 3, e.prvek);
+        text.bind(s, 4, e.hostname);
+        text.bind(s, 5, e.ip);
+        sqlite3_bind_int(s, 6, e.nadpis);
+        text.bind(s, 7, e.url);
+        sqlite3_bind_int(s, 8, shownFlag(e));
+        sqlite3_bind_int(s, 9, placedFlag(e));
+        text.bind(s, 10, e.jmeno);
+        if (sqlite3_step(s) != SQLITE_DONE) {
+            if (error)
+                *error = QString::fromUtf8(sqlite3_errmsg(handle));
+            return false;
+        }
+        if (sqlite3_changes(handle) > 0)
+            ++*updated;
+        sqlite3_reset(s);
+    }
+    return true;
+}
+
 bool readElements(const QSqlDatabase &db, QList<Element> &out, QString *error)
 {
     sqlite3 *handle = handleOf(db);

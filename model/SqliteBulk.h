@@ -16,6 +16,8 @@ bool insertElements(const QSqlDatabase &db, const QList<Element> &elements, QStr
 bool insertLinks(const QSqlDatabase &db, const QList<Link> &links, QString *error);
 bool insertElements(const QSqlDatabase &db, const std::vector<ElementFileRow> &elements, QString *error);
 bool insertLinks(const QSqlDatabase &db, const std::vector<LinkFileRow> &links, QString *error);
+// Rewrites each element's record found by its name; *updated counts the records found.
+bool updateElements(const QSqlDatabase &db, const QList<Element> &elements, int *updated, QString *error);
 bool readElements(const QSqlDatabase &db, QList<Element> &out, QString *error);
 bool readLinks(const QSqlDatabase &db, QList<Link> &out, QString *error);
 // The same as rows; the texts are copied into storage, which the views refer to.

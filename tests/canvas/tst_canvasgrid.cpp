@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QTest>
 
+#include <cmath>
 #include <functional>
 
 using namespace velmora;
@@ -135,6 +136,51 @@ private Q_SLOTS:
         }
         const QString name = f.tables.elementById(50)->jmeno;
         QCOMPARE(moved.itemAt(moved.itemRect(name).center()), name);
+    }
+
+    // The map's extent (the scroll range) covers every picture and every caption, measured, at any zoom: also the
+    // long caption of an element deep inside the map that reaches past the map's edge, and those along the edges.
+    void extentCoversEveryPictureAndCaption()
+    {
+        CanvasFixture f;
+        fillMap(f);
+        // Text labels fit their text instead of a picture's box; the pictures' extent is the point here.
+        QList<Element> elements = f.tables.elements();
+        elements.removeIf([](const Element &e) { return e.isText(); });
+        Element inside = CanvasFixture::device(5, 3400 + 6 * 80, 3600 + 6 * 80);
+        inside.hostname = QString(400, QLatin1Char('x'));
+        inside.nadpis = CaptionRight;
+        elements.append(inside);
+        QVERIFY(f.tables.replaceAll(elements, {}));
+        MapCanvas canvas(&f.tables, f.folder.path());
+        canvas.resize(1000, 600);
+        canvas.redrawMap();
+        elements = f.tables.elements();
+        const QFontMetrics metrics(canvas.font());
+        for (const double zoom : {1.0, 0.7, 0.3}) {
+            const double scale = captionTextScale(zoom);
+            const int line = int(std::ceil(metrics.height() * scale));
+            QRect expected;
+            for (const Element &e : std::as_const(elements)) {
+                const int left = int(e.x * zoom);
+                const int top = int(e.y * zoom);
+                expected |= QRect(left, top, S70(zoom), S70(zoom));
+                if (e.isText())
+                    continue;
+                const QString hostname = hostnameCaption(e.hostname);
+                const int hostnameWidth =
+                    hostname.isEmpty() ? 0 : int(std::ceil(metrics.horizontalAdvance(hostname) * scale));
+                const int ipWidth = e.ip.isEmpty() ? 0 : int(std::ceil(metrics.horizontalAdvance(e.ip) * scale));
+                CaptionPlacement place;
+                if (!captionPlacement(e.nadpis, left, top, zoom, hostnameWidth, ipWidth, &place, scale))
+                    continue;
+                if (hostnameWidth > 0)
+                    expected |= QRect(place.hostname, QSize(hostnameWidth, line));
+                if (ipWidth > 0)
+                    expected |= QRect(place.ip, QSize(ipWidth, line));
+            }
+            QCOMPARE(canvas.mapExtent(zoom), expected);
+        }
     }
 };
 

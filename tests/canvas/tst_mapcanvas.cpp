@@ -1,3 +1,4 @@
+#include "canvas/CaptionAtlas.h"
 #include "canvas/MapCanvas.h"
 #include "canvas/MapView.h"
 #include "tests/canvas/CanvasFixture.h"
@@ -265,7 +266,8 @@ private Q_SLOTS:
                 QVERIFY2(!captions.at(i).intersects(captions.at(j)), qPrintable(QString::number(i)));
         }
         if (crowded)
-            QVERIFY2(captions.size() > 10 && captions.size() < 2 * pictures, qPrintable(QString::number(captions.size())));
+            QVERIFY2(captions.size() > 10 && captions.size() < 2 * pictures,
+                     qPrintable(QString::number(captions.size())));
         else
             QCOMPARE(captions.size(), 2 * pictures);
     }
@@ -314,6 +316,51 @@ private Q_SLOTS:
         QApplication::sendEvent(canvas, &wheel);
         QCOMPARE(view.zoomStatusText(), u"Zoom: 40%"_qs);
         QCOMPARE(canvas->itemRect(a.jmeno).width(), S70(view.view().zoom));
+    }
+
+    // Captions painted out of the shared atlas look exactly like each caption rendered into an image of its own,
+    // also where a glyph reaches past its advance and once the atlas has grown and spilled onto more pages.
+    void atlasCaptionsMatchCaptionsRenderedAlone()
+    {
+        QFont italic = QGuiApplication::font();
+        italic.setItalic(true);
+        italic.setBold(true);
+        QFont small = QGuiApplication::font();
+        small.setPointSizeF(small.pointSizeF() * 0.65);
+        QStringList texts = {QStringLiteral("sw-00001"), QStringLiteral("10.0.0.1"), QStringLiteral("fjŽluťoučký"),
+                             QString(300, QLatin1Char('W'))};
+        for (int i = 0; i < 400; ++i)
+            texts.append(QStringLiteral("host-%1").arg(i));
+        for (const QFont &font : {QGuiApplication::font(), italic, small}) {
+            // The format the atlas picks for the font, and the 32-bit one it falls back to.
+            for (const QImage::Format format : {QImage::Format_Invalid, QImage::Format_RGB32}) {
+                CaptionAtlas atlas(font, format);
+                QList<int> places;
+                for (const QString &text : std::as_const(texts))
+                    places.append(atlas.slot(text));
+                QCOMPARE(atlas.slot(texts.first()), places.first());
+                const QFontMetrics metrics(font);
+                for (qsizetype i = 0; i < texts.size(); ++i) {
+                    QImage alone(qMax(1, metrics.horizontalAdvance(texts.at(i))), metrics.height(),
+                                 QImage::Format_RGB32);
+                    alone.fill(Qt::white);
+                    QPainter render(&alone);
+                    render.setFont(font);
+                    render.setPen(Qt::black);
+                    render.drawText(0, metrics.ascent(), texts.at(i));
+                    render.end();
+                    QCOMPARE(atlas.size(places.at(i)), alone.size());
+                    QImage painted(alone.size() + QSize(4, 4), QImage::Format_ARGB32_Premultiplied);
+                    painted.fill(Qt::red);
+                    QPainter paint(&painted);
+                    atlas.paint(paint, QPoint(2, 2), places.at(i));
+                    paint.end();
+                    QCOMPARE(painted.copy(QRect(QPoint(2, 2), alone.size())).convertToFormat(QImage::Format_RGB32),
+                             alone);
+                    QCOMPARE(painted.pixelColor(1, 1), QColor(Qt::red));
+                }
+            }
+        }
     }
 };
 

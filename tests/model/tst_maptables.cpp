@@ -148,6 +148,40 @@ private Q_SLOTS:
         QVERIFY(!tables->updateElement(device(3, u"nobody"_s)));
     }
 
+    // Many records in one write: every field but the ID and the link count is rewritten, found by name; records
+    // that do not exist count for nothing and add nothing.
+    void updateElementsRewritesRecordsByName()
+    {
+        QVERIFY(tables->appendElement(device(1, u"PictA"_s)));
+        QVERIFY(tables->appendElement(device(2, u"PictB"_s)));
+        QVERIFY(tables->appendLink(link(1, 2)) != 0);
+        Element a = *tables->elementByName(u"PictA"_s);
+        a.id = 77;
+        a.propojeIndex = 9;
+        a.x = 160;
+        a.y = 240;
+        a.prvek = KindSwitch;
+        a.hostname = u"core¬sw"_s;
+        a.ip = u"10.0.0.1"_s;
+        a.nadpis = 3;
+        a.url = u"http://ž"_s;
+        a.show = true;
+        a.presnapoloha = false;
+        Element b = *tables->elementByName(u"PictB"_s);
+        b.show = true;
+        QSignalSpy changed(tables.get(), &MapTables::changed);
+        QCOMPARE(tables->updateElements({a, device(3, u"nobody"_s), b}), 2);
+        QCOMPARE(changed.count(), 1);
+        Element expected = a;
+        expected.id = 1;
+        expected.propojeIndex = 1;
+        QCOMPARE(*tables->elementByName(u"PictA"_s), expected);
+        QCOMPARE(*tables->elementByName(u"PictB"_s), b);
+        QVERIFY(!tables->elementByName(u"nobody"_s));
+        QCOMPARE(tables->updateElements({device(4, u"ghost"_s)}), 0);
+        QCOMPARE(changed.count(), 1);
+    }
+
     void walksKeepInsertionOrderAfterDeletes()
     {
         for (int id : {30, 10, 20})

@@ -1,0 +1,118 @@
+#include "canvas/CaptionAtlas.h"
+
+#include <QPainter>
+
+#include <cstring>
+
+namespace velmora {
+
+namespace {
+
+// Pages are this wide and hold at most this many lines of captions; a page starts with one line and doubles its
+// height when full, so a small map or a zoom barely used costs one short strip.
+constexpr int PageWidth = 1024;
+constexpr int MaxPageLines = 16;
+
+} // namespace
+
+CaptionAtlas::CaptionAtlas(const QFont &font, QImage::Format format) : m_font(font), m_metrics(font)
+{
+    if (format != QImage::Format_Invalid) {
+        m_format = format;
+        return;
+    }
+    // Pages of one byte per pixel take a quarter of the memory and paint as fast, but keep only shades of grey:
+    // they are used when this font renders captions in grey alone, not with coloured sub-pixel smoothing.
+    const QString sample = QStringLiteral("sw-01 10.0.0.1 Wg");
+    QImage probe(measure(sample), QImage::Format_RGB32);
+    probe.fill(Qt::white);
+    QPainter painter(&probe);
+    painter.setFont(m_font);
+    painter.setPen(Qt::black);
+    painter.drawText(0, m_metrics.ascent(), sample);
+    painter.end();
+    bool grey = true;
+    for (int y = 0; grey && y < probe.height(); ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(probe.constScanLine(y));
+        for (int x = 0; grey && x < probe.width(); ++x)
+            grey = qRed(line[x]) == qGreen(line[x]) && qGreen(line[x]) == qBlue(line[x]);
+    }
+    m_format = grey ? QImage::Format_Grayscale8 : QImage::Format_RGB32;
+}
+
+QSize CaptionAtlas::measure(const QString &text) const
+{
+    return QSize(qMax(1, m_metrics.horizontalAdvance(text)), m_metrics.height());
+}
+
+int CaptionAtlas::slot(const QString &text)
+{
+    const auto found = m_slots.constFind(text);
+    if (found != m_slots.cend())
+        return *found;
+    const QSize size = measure(text);
+    Entry entry;
+    QPoint at;
+    reserve(size.width(), &entry.page, &at);
+    entry.rect = QRect(at, size);
+    // The clip keeps a glyph that reaches past its advance off the neighbouring caption, as the edge of an image
+    // of its own would.
+    QPainter painter(&m_pages[size_t(entry.page)]);
+    painter.setClipRect(entry.rect);
+    painter.setFont(m_font);
+    painter.setPen(Qt::black);
+    painter.drawText(at.x(), at.y() + m_metrics.ascent(), text);
+    painter.end();
+    const int index = int(m_entries.size());
+    m_entries.push_back(entry);
+    m_slots.insert(text, index);
+    return index;
+}
+
+void CaptionAtlas::reserve(int width, int *page, QPoint *at)
+{
+    const int line = m_metrics.height();
+    const auto newPage = [&](int pageWidth) {
+        QImage image(pageWidth, line, m_format);
+        image.fill(Qt::white);
+        m_bytes += image.sizeInBytes();
+        m_pages.push_back(image);
+        return int(m_pages.size()) - 1;
+    };
+    if (width > PageWidth) {
+        // A caption wider than a page gets one of its own.
+        *page = newPage(width);
+        *at = QPoint(0, 0);
+        return;
+    }
+    if (m_openPage >= 0 && m_free.x() + width > PageWidth) {
+        m_free = QPoint(0, m_free.y() + line);
+        QImage &open = m_pages[size_t(m_openPage)];
+        if (m_free.y() >= MaxPageLines * line) {
+            m_openPage = -1;
+        } else if (m_free.y() + line > open.height()) {
+            const int lines = qMin(MaxPageLines, 2 * (open.height() / line));
+            QImage grown(PageWidth, lines * line, m_format);
+            grown.fill(Qt::white);
+            for (int y = 0; y < open.height(); ++y)
+                std::memcpy(grown.scanLine(y), open.constScanLine(y), size_t(open.bytesPerLine()));
+            m_bytes += grown.sizeInBytes() - open.sizeInBytes();
+            open = grown;
+        }
+    }
+    if (m_openPage < 0) {
+        m_openPage = newPage(PageWidth);
+        m_free = QPoint(0, 0);
+    }
+    *page = m_openPage;
+    *at = m_free;
+    m_free.rx() += width;
+}
+
+void CaptionAtlas::paint(QPainter &painter, const QPoint &at, int slot) const
+{
+    const Entry &entry = m_entries[size_t(slot)];
+    painter.drawImage(at, m_pages[size_t(entry.page)], entry.rect);
+}
+
+} // namespace velmora
