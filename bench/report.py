@@ -91,6 +91,13 @@ def machine_section():
         f"- Debian {machine.get('debian', '?')}, kernel {machine.get('kernel', '?')}, Qt {machine.get('qt', '?')}",
         f"- Anchors: {machine.get('fping', 'fping ?')}; {machine.get('plink', 'plink ?')}",
     ]
+    if machine.get("rerun_groups"):
+        lines.append(f"- Measured again in a later run of the same script: {machine['rerun_groups']} "
+                     f"({machine.get('rerun_date', '?')}, commit {machine.get('rerun_commit', '?')}, load average "
+                     f"before {machine.get('rerun_load_before', '?')}, after {machine.get('rerun_load_after', '?')})")
+    if machine.get("before"):
+        lines.append(f"- Before figures: commit {machine['before']}, built from git and run right after each of "
+                     f"today's map file, canvas and ping benchmarks in the same run")
     return "\n".join(lines)
 
 
@@ -115,9 +122,21 @@ BEFORE = {
 }
 
 
+def before_value(case, name):
+    """The earlier commit's figure: measured in this run when bench/run.sh had BENCH_BEFORE, else the old run's."""
+    same_run = med(case + "_before", name)
+    return same_run if same_run is not None else BEFORE.get((case, name))
+
+
 def before(case, name, digits=1):
-    value = BEFORE.get((case, name))
+    value = before_value(case, name)
     return fmt(value, digits) if value is not None else "—"
+
+
+def before_run():
+    if machine.get("before"):
+        return f"commit {machine['before']}, each of its benchmarks run right after today's in this run"
+    return BEFORE_RUN
 
 
 def mapfile_section():
@@ -142,7 +161,7 @@ def mapfile_section():
     text += (f"\n\nTargets at 100,000 elements: save ≤ 200 ms — {fmt(save)} ms wall ({verdict(save, 200)}), "
              f"{fmt(save_cpu)} ms CPU ({verdict(save_cpu, 200)}; before: {before(case, 'save_cpu_100000')} ms); "
              f"load ≤ 350 ms — {fmt(load)} ms wall ({verdict(load, 350)}), {fmt(load_cpu)} ms CPU "
-             f"({verdict(load_cpu, 350)}; before: {before(case, 'load_cpu_100000')} ms). Before: {BEFORE_RUN}. "
+             f"({verdict(load_cpu, 350)}; before: {before(case, 'load_cpu_100000')} ms). Before: {before_run()}. "
              f"Runs: {runs(case, 'load_cpu_10000')}, load average {load_text(case)}.")
     return text
 
@@ -187,7 +206,7 @@ def canvas_redraw_section():
         worst = None if single else biggest(case, base + "_max")
         limit = REDRAW_TARGETS.get(base)
         check = f"wall {verdict(median, limit)}, CPU {verdict(cpu, limit)}" if limit else ""
-        was = BEFORE.get((case, base + "_median"))
+        was = before_value(case, base + "_median")
         rows.append([REDRAW_LABELS.get(base, base.replace("_", " ")), fmt(median, 2), fmt(worst, 2), fmt(cpu, 2),
                      fmt(was, 2) if was is not None else "", f"{limit} ms" if limit else "", check])
     text = table(["case (10,000 elements)", "wall median ms", "wall max ms", "CPU median ms", "before ms", "target",
@@ -237,8 +256,11 @@ def bigmap_section():
                                            "click_on_an_element_and_on_empty_canvas_max")]
     worst_check = ""
     if all(w is not None for w in worst_big):
+        worst_before = [biggest(big + "_before", n) for n in ("zoom_step_zoom_then_zoom_max", "scroll_step_max",
+                                                              "click_on_an_element_and_on_empty_canvas_max")]
+        was = fmt(max(worst_before)) if all(w is not None for w in worst_before) else "50.6"
         worst_check = (f" Worst single step at 100k ≤ 33 ms: {fmt(max(worst_big))} ms, {verdict(max(worst_big), 33)}"
-                       f" (before: 50.6 ms). Before: {BEFORE_RUN}.")
+                       f" (before: {was} ms). Before: {before_run()}.")
     return (table(header, rows) + "\n\nWorst single zoom / scroll / click step over all runs: " + "; ".join(worst)
             + f". Runs per size: {runs(cases[-1], 'peak_resident_memory') if cases else 0}, "
             + f"load average {load_text(*cases)}." + worst_check)
@@ -251,7 +273,8 @@ def net_section():
          "fping_24", 0.5),
         ("range sweep of a /16, nothing answers (2,000/s)", "net_bench_16", "range_sweep_16_nothing_answers",
          "fping_16", 40),
-        ("\"Ping 1x\" over 1,000 silent elements (500 ms; before: 0.70 s)", "net_bench",
+        (f"\"Ping 1x\" over 1,000 silent elements (500 ms; before: "
+         f"{before('net_bench', 'ping_1x_over_1000_silent_elements', 2)} s)", "net_bench",
          "ping_1x_over_1000_silent_elements", None, 0.6),
         ("\"Ping 1x\": its last request sent", "net_bench", "ping_1x_last_request_out", None, 0.1),
         ("\"Ping 1x\" clicked in the main window, map painted", "net_bench_window", "ping_1x_window_painted", None,

@@ -8,6 +8,10 @@
 #                                build folder instead of bench/
 #   BENCH_BUILD=<dir>            build folder (default build/bench-release)
 #   BENCH_MONITOR_MINUTES=10     nonstop ping over 5,000 elements for ten minutes instead of one
+#   BENCH_BEFORE=<commit>        also builds that commit's map file, canvas and ping benchmarks and runs each right
+#                                after today's, so that the report's "before" figures share this run's load
+#   BENCH_ONLY="mapfile canvas"  runs only these groups (mapfile canvas net net16 monitor sweep mac discovery) and
+#                                keeps the other groups' figures from the last run in the same build folder
 set -euo pipefail
 
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -15,6 +19,11 @@ build="${BENCH_BUILD:-$root/build/bench-release}"
 quick="${BENCH_QUICK:-0}"
 logs="$build/bench-logs"
 results="$logs/results.tsv"
+before="${BENCH_BEFORE:-}"
+only="${BENCH_ONLY:-}"
+
+# wanted <group>: whether this run measures the group.
+wanted() { [ -z "$only" ] || [[ " $only " == *" $1 "* ]]; }
 
 [ "$(id -u)" -eq 0 ] || { echo "bench/run.sh needs root (network namespaces, raw ICMP sockets)" >&2; exit 1; }
 
@@ -31,9 +40,51 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELMORA_TESTS
 nice cmake --build "$build" -j2 --target bench_mapfile canvas_redraw canvas_memory canvas_bigmap net_bench \
     net_bench_window monitor_bench mac_search_bench range_sweep_cpu discovery_bench Velmora2
 
-rm -rf "$logs"
-mkdir -p "$logs"
-: >"$results"
+before_bin=""
+if [ -n "$before" ]; then
+    # The earlier commit's sources come out of git into the build folder; the working tree stays as it is.
+    before_src="$build/before-src"
+    before_commit="$(git -C "$root" rev-parse "$before")"
+    echo "== build of $before (Release) in $before_src"
+    # Extracted again only for another commit, so that a second run rebuilds nothing.
+    if [ "$(cat "$before_src/.commit" 2>/dev/null)" != "$before_commit" ]; then
+        rm -rf "$before_src"
+        mkdir -p "$before_src"
+        git -C "$root" archive "$before_commit" | tar -x -C "$before_src"
+        echo "$before_commit" >"$before_src/.commit"
+    fi
+    # Built inside the extracted tree, laid out like this one, so that the compiler cache finds what the two
+    # commits share.
+    before_build="$before_src/build/bench-release"
+    cmake -S "$before_src" -B "$before_build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELMORA_TESTS=ON \
+        -DVELMORA_BENCH=ON >/dev/null
+    nice cmake --build "$before_build" -j2 --target bench_mapfile canvas_redraw canvas_bigmap net_bench
+    before_bin="$before_build/bench"
+fi
+
+if [ -n "$only" ] && [ -f "$results" ]; then
+    # Figures of the groups not measured now stay; the groups measured again lose their old rows.
+    awk -F'\t' -v only=" $only " '
+        function group(c) {
+            sub(/_before$/, "", c)
+            if (c ~ /^bench_mapfile/) return "mapfile"
+            if (c ~ /^canvas_/) return "canvas"
+            if (c ~ /^(net_bench_16|fping_16)/) return "net16"
+            if (c ~ /^(net_bench|fping_24)/) return "net"
+            if (c ~ /^monitor_bench/) return "monitor"
+            if (c ~ /^range_sweep_cpu/) return "sweep"
+            if (c ~ /^mac_search_bench/) return "mac"
+            if (c ~ /^discovery_bench/) return "discovery"
+            return "other"
+        }
+        index(only, " " group($1) " ") == 0' "$results" >"$results.kept"
+    mv "$results.kept" "$results"
+    grep -v '^rerun' "$logs/machine.tsv" >"$logs/machine.kept" || true
+else
+    rm -rf "$logs"
+    mkdir -p "$logs"
+    : >"$results"
+fi
 
 # Two namespaces: in one, 10.99.0.0/16 is local and ignores echo (silent hosts); in the other, 10.98.0.0/16 is
 # local and answers. Both start with only loopback up and are removed at exit.
@@ -55,7 +106,17 @@ ip netns exec "$answer" sysctl -qw net.ipv4.icmp_echo_ignore_all=0
 export QT_QPA_PLATFORM=offscreen
 loadavg() { cut -d' ' -f1-3 /proc/loadavg; }
 
-# Machine facts for the report, one "key<TAB>value" each.
+# Machine facts for the report, one "key<TAB>value" each; a run of some groups adds its own date and load.
+if [ -n "$only" ] && [ -f "$logs/machine.kept" ]; then
+    {
+        cat "$logs/machine.kept"
+        printf 'rerun_groups\t%s\n' "$only"
+        printf 'rerun_date\t%s\n' "$(date -u '+%Y-%m-%d %H:%M UTC')"
+        printf 'rerun_commit\t%s\n' "$(git -C "$root" rev-parse --short HEAD 2>/dev/null || echo unknown)"
+        printf 'rerun_load_before\t%s\n' "$(loadavg)"
+    } >"$logs/machine.tsv.new"
+    mv "$logs/machine.tsv.new" "$logs/machine.tsv"
+else
 {
     printf 'date\t%s\n' "$(date -u '+%Y-%m-%d %H:%M UTC')"
     printf 'cpu\t%s\n' "$(lscpu | sed -n 's/^Model name: *//p' | head -1)"
@@ -69,6 +130,8 @@ loadavg() { cut -d' ' -f1-3 /proc/loadavg; }
     printf 'quick\t%s\n' "$quick"
     printf 'load_before\t%s\n' "$(loadavg)"
 } >"$logs/machine.tsv"
+fi
+[ -n "$before" ] && printf 'before\t%s\n' "$(git -C "$root" rev-parse --short "$before")" >>"$logs/machine.tsv"
 
 # run_case <case> <run number> <namespace> <command...>: runs one benchmark, keeps its output and adds its
 # RESULT lines to the results as "case<TAB>name<TAB>value<TAB>unit<TAB>run<TAB>load average at the start".
@@ -98,37 +161,65 @@ time_fping() {
 }
 
 bin="$build/bench"
+# run_pair <case> <run> <namespace> <program> <arguments...>: today's benchmark, then the earlier commit's when
+# BENCH_BEFORE names one, as case "<case>_before".
+run_pair() {
+    local name="$1" run="$2" ns="$3" program="$4"
+    shift 4
+    run_case "$name" "$run" "$ns" "$bin/$program" "$@"
+    if [ -n "$before_bin" ]; then
+        run_case "${name}_before" "$run" "$ns" "$before_bin/$program" "$@"
+    fi
+}
 for r in $(seq 1 "$runs"); do
-    run_case bench_mapfile "$r" "$silent" "$bin/bench_mapfile"
-    run_case canvas_redraw "$r" "$silent" "$bin/canvas_redraw"
-    run_case canvas_memory "$r" "$silent" "$bin/canvas_memory"
-    for n in "${sizes[@]}"; do
-        run_case "canvas_bigmap_$n" "$r" "$silent" "$bin/canvas_bigmap" "$n"
-    done
-    run_case net_bench "$r" "$silent" "$bin/net_bench" range_sweep_24_nothing_answers \
-        ping_1x_over_1000_silent_elements traceroute_to_a_silent_host
-    run_case net_bench_window "$r" "$silent" "$bin/net_bench_window"
-    time_fping fping_24 "$r" 10.99.0.0/24
+    if wanted mapfile; then
+        run_pair bench_mapfile "$r" "$silent" bench_mapfile
+    fi
+    if wanted canvas; then
+        run_pair canvas_redraw "$r" "$silent" canvas_redraw
+        run_case canvas_memory "$r" "$silent" "$bin/canvas_memory"
+        for n in "${sizes[@]}"; do
+            run_pair "canvas_bigmap_$n" "$r" "$silent" canvas_bigmap "$n"
+        done
+    fi
+    if wanted net; then
+        run_pair net_bench "$r" "$silent" net_bench range_sweep_24_nothing_answers \
+            ping_1x_over_1000_silent_elements traceroute_to_a_silent_host
+        run_case net_bench_window "$r" "$silent" "$bin/net_bench_window"
+        time_fping fping_24 "$r" 10.99.0.0/24
+    fi
 done
 # The slow cases: the /16 sweep beside fping in turn, so both see the same load.
-for r in $(seq 1 "$slow_runs"); do
-    run_case net_bench_16 "$r" "$silent" "$bin/net_bench" range_sweep_16_nothing_answers
-    time_fping fping_16 "$r" 10.99.0.0/16
-done
-MONITOR_BENCH_MINUTES="${BENCH_MONITOR_MINUTES:-}" run_case monitor_bench 1 "$answer" "$bin/monitor_bench" 5000 6
-for r in $(seq 1 "$sweep_runs"); do
-    run_case range_sweep_cpu "$r" "$answer" "$bin/range_sweep_cpu" 10.98.0.0 "$sweep_prefix"
-done
-if [ "$quick" != 1 ]; then
+if wanted net16; then
+    for r in $(seq 1 "$slow_runs"); do
+        run_case net_bench_16 "$r" "$silent" "$bin/net_bench" range_sweep_16_nothing_answers
+        time_fping fping_16 "$r" 10.99.0.0/16
+    done
+fi
+if wanted monitor; then
+    MONITOR_BENCH_MINUTES="${BENCH_MONITOR_MINUTES:-}" run_case monitor_bench 1 "$answer" "$bin/monitor_bench" 5000 6
+fi
+if wanted sweep; then
+    for r in $(seq 1 "$sweep_runs"); do
+        run_case range_sweep_cpu "$r" "$answer" "$bin/range_sweep_cpu" 10.98.0.0 "$sweep_prefix"
+    done
+fi
+if [ "$quick" != 1 ] && wanted mac; then
     run_case mac_search_bench 1 "$silent" "$bin/mac_search_bench"
 fi
 # The discovery walk makes a network namespace of its own inside the silent one; the one-by-one anchor walks the
 # first 20 devices and is scaled to the whole lab.
-for r in $(seq 1 "$sweep_runs"); do
-    run_case discovery_bench "$r" "$silent" "$bin/discovery_bench" 200 20
-done
+if wanted discovery; then
+    for r in $(seq 1 "$sweep_runs"); do
+        run_case discovery_bench "$r" "$silent" "$bin/discovery_bench" 200 20
+    done
+fi
 
-printf 'load_after\t%s\n' "$(loadavg)" >>"$logs/machine.tsv"
+if [ -n "$only" ]; then
+    printf 'rerun_load_after\t%s\n' "$(loadavg)" >>"$logs/machine.tsv"
+else
+    printf 'load_after\t%s\n' "$(loadavg)" >>"$logs/machine.tsv"
+fi
 
 readme="$root/bench/README.md"
 [ "$quick" = 1 ] && readme="$logs/README.md"

@@ -193,6 +193,10 @@ private:
     void paintInterfaceLabels(QPainter &painter, const QRect &area);
     bool labelsMayReach(const Item &end, const Item &other, const LabelExtent &extent, const QRect &area) const;
     void paintPairLabels(QPainter &painter, const QRect &area, const LinkPair &pair, const QFontMetrics &metrics);
+    // Widths and shortened forms of interface names in the widget's font, measured once: laying out the names of
+    // every link on screen measured each one again at every paint.
+    int interfaceNameWidth(const QString &name, const QFontMetrics &metrics);
+    const QString &elidedInterfaceName(const QString &name, int width, const QFontMetrics &metrics);
     // Parallel links are drawn apart: the spacing of their lines at this zoom, and how far one is moved.
     static double parallelLinkSpacing(double zoom);
     QPointF parallelLinkShift(const LinkPair &pair, int index) const;
@@ -261,6 +265,9 @@ private:
     QHash<QString, QImage> m_labelImages; // the interface names, within the same budget
     qint64 m_captionBytes = 0;
     bool m_captionsEmptiedInPaint = false;
+    QFont m_interfaceNameFont; // the font the two caches below were measured in
+    QHash<QString, int> m_interfaceNameWidths;
+    QHash<QPair<QString, int>, QString> m_elidedInterfaceNames;
     QString m_selectedName;
     QString m_dragName;
     std::optional<QPoint> m_dragPoint; // the mouse during a drag, once it has moved

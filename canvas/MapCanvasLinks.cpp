@@ -40,7 +40,10 @@ void MapCanvas::buildLinkPairs() const
             auto found = pairIndex.find(key);
             if (found == pairIndex.end()) {
                 found = pairIndex.insert(key, int(m_linkPairs.size()));
-                m_linkPairs.append({first, second, {}});
+                LinkPair pair;
+                pair.first = first;
+                pair.second = second;
+                m_linkPairs.append(pair);
                 // An element's only link shares its owner's list instead of a copy of its own (most links of a
                 // big map); another link of the pair makes the pair's list its own first.
                 if (owner.value().size() == 1) {
@@ -101,6 +104,12 @@ void MapCanvas::paintInterfaceLabels(QPainter &painter, const QRect &area)
     if (m_linkPairsDirty)
         buildLinkPairs();
     const QFontMetrics metrics(font());
+    // Bounded by the interface names of the map and their shortened forms; emptied when the font changes.
+    if (m_interfaceNameFont != font() || m_interfaceNameWidths.size() > 100000 || m_elidedInterfaceNames.size() > 100000) {
+        m_interfaceNameFont = font();
+        m_interfaceNameWidths.clear();
+        m_elidedInterfaceNames.clear();
+    }
     for (LinkPair &pair : m_linkPairs) {
         if (!pair.measured)
             measureLinkPair(pair, metrics);
@@ -222,12 +231,11 @@ void MapCanvas::paintPairLabels(QPainter &painter, const QRect &area, const Link
                 // Each step keeps about two thirds of the widest name, down to a few letters.
                 const int width = int(widest * std::pow(0.66, stage - 1));
                 for (qsizetype i = 0; i < shown[end].size(); ++i)
-                    shown[end][i] = metrics.elidedText(abbreviatedInterfaceName(names[end].at(i)), Qt::ElideRight,
-                                                       width);
+                    shown[end][i] = elidedInterfaceName(names[end].at(i), width, metrics);
             }
             places[end].labels.clear();
             for (const QString &name : std::as_const(shown[end])) {
-                const int width = qMax(1, metrics.horizontalAdvance(name));
+                const int width = interfaceNameWidth(name, metrics);
                 if (stage == 1)
                     widest = qMax(widest, width);
                 places[end].labels.append(QSize(width + 2 * LinkLabelPadding, metrics.height()));
@@ -247,6 +255,23 @@ void MapCanvas::paintPairLabels(QPainter &painter, const QRect &area, const Link
                          LinkLabelPadding);
         }
     }
+}
+
+int MapCanvas::interfaceNameWidth(const QString &name, const QFontMetrics &metrics)
+{
+    const auto found = m_interfaceNameWidths.constFind(name);
+    if (found != m_interfaceNameWidths.cend())
+        return *found;
+    return *m_interfaceNameWidths.insert(name, qMax(1, metrics.horizontalAdvance(name)));
+}
+
+const QString &MapCanvas::elidedInterfaceName(const QString &name, int width, const QFontMetrics &metrics)
+{
+    const QPair<QString, int> key(name, width);
+    const auto found = m_elidedInterfaceNames.constFind(key);
+    if (found != m_elidedInterfaceNames.cend())
+        return *found;
+    return *m_elidedInterfaceNames.insert(key, metrics.elidedText(abbreviatedInterfaceName(name), Qt::ElideRight, width));
 }
 
 std::optional<Link> MapCanvas::linkAt(const QPoint &point) const
