@@ -163,6 +163,9 @@ private:
     // The sizes of the item's captions as painted (0 x 0 for one not asked for), rendering them when painted to
     // the screen.
     void captionSizes(const Item &item, bool hostname, bool ip, QSize *hostnameSize, QSize *ipSize);
+    // Where the item's shown captions lie on screen, an empty rectangle for one switched off; false when it shows
+    // none or they have no place.
+    bool placeCaptions(const Item &item, QRect *hostnameRect, QRect *ipRect);
     // Paints a caption's cached picture, or while painting the whole map its text on the same white background.
     void paintCaption(QPainter &painter, const QPoint &at, const QImage &image, const QString &text,
                       int padding = 0) const;

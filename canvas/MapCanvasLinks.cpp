@@ -79,23 +79,15 @@ QPointF MapCanvas::linkShift(const Link &link) const
 
 QList<QRect> MapCanvas::captionRects(const Item &item)
 {
-    const bool hasHostname = m_view.showHostnames && !item.hostnameText.isEmpty();
-    const bool hasIp = m_view.showIPs && !item.element.ip.isEmpty();
-    if (item.element.isText() || (!hasHostname && !hasIp))
-        return {};
-    QSize hostname;
-    QSize ip;
-    captionSizes(item, hasHostname, hasIp, &hostname, &ip);
-    CaptionPlacement place;
-    const QRect rect = rectOf(item);
-    if (!captionPlacement(item.element.nadpis, rect.left(), rect.top(), m_view.zoom, hostname.width(), ip.width(),
-                          &place, m_captionScale))
+    QRect hostname;
+    QRect ip;
+    if (item.element.isText() || !placeCaptions(item, &hostname, &ip))
         return {};
     QList<QRect> rects;
-    if (hasHostname)
-        rects.append(QRect(place.hostname, hostname));
-    if (hasIp)
-        rects.append(QRect(place.ip, ip));
+    if (!hostname.isEmpty())
+        rects.append(hostname);
+    if (!ip.isEmpty())
+        rects.append(ip);
     return rects;
 }
 

@@ -210,12 +210,12 @@ const QImage &MapCanvas::captionImage(const QString &text, int padding)
     return *m_labelImages.insert(text, image);
 }
 
-void MapCanvas::paintCaptions(QPainter &painter, const Item &item, const QRect &area)
+bool MapCanvas::placeCaptions(const Item &item, QRect *hostnameRect, QRect *ipRect)
 {
     const bool hasHostname = m_view.showHostnames && !item.hostnameText.isEmpty();
     const bool hasIp = m_view.showIPs && !item.element.ip.isEmpty();
-    if ((!hasHostname && !hasIp) || !captionsMayReach(item, area))
-        return;
+    if (!hasHostname && !hasIp)
+        return false;
     QSize hostname;
     QSize ip;
     captionSizes(item, hasHostname, hasIp, &hostname, &ip);
@@ -224,21 +224,30 @@ void MapCanvas::paintCaptions(QPainter &painter, const Item &item, const QRect &
     const QRect rect = rectOf(item);
     if (!captionPlacement(item.element.nadpis, rect.left(), rect.top(), m_view.zoom, hostname.width(), ip.width(),
                           &place, m_captionScale))
+        return false;
+    *hostnameRect = hasHostname ? QRect(place.hostname, hostname) : QRect();
+    *ipRect = hasIp ? QRect(place.ip, ip) : QRect();
+    return true;
+}
+
+void MapCanvas::paintCaptions(QPainter &painter, const Item &item, const QRect &area)
+{
+    QRect hostnameRect;
+    QRect ipRect;
+    if (!captionsMayReach(item, area) || !placeCaptions(item, &hostnameRect, &ipRect))
         return;
-    const QRect hostnameRect(place.hostname, hostname);
-    const QRect ipRect(place.ip, ip);
     const CaptionAtlas &atlas = captionAtlas();
-    if (hasHostname && hostnameRect.intersects(area) && (!m_occupancy || m_occupancy->take(hostnameRect))) {
+    if (!hostnameRect.isEmpty() && hostnameRect.intersects(area) && (!m_occupancy || m_occupancy->take(hostnameRect))) {
         if (m_captionsAsText)
             paintCaptionText(painter, hostnameRect, item.hostnameText);
         else
-            atlas.paint(painter, place.hostname, item.hostnameSlot);
+            atlas.paint(painter, hostnameRect.topLeft(), item.hostnameSlot);
     }
-    if (hasIp && ipRect.intersects(area) && (!m_occupancy || m_occupancy->take(ipRect))) {
+    if (!ipRect.isEmpty() && ipRect.intersects(area) && (!m_occupancy || m_occupancy->take(ipRect))) {
         if (m_captionsAsText)
             paintCaptionText(painter, ipRect, item.element.ip);
         else
-            atlas.paint(painter, place.ip, item.ipSlot);
+            atlas.paint(painter, ipRect.topLeft(), item.ipSlot);
     }
 }
 
