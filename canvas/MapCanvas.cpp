@@ -225,18 +225,7 @@ void MapCanvas::placeItems()
     m_placedNudge = m_nudgePreview;
     m_placedSelected = m_selectedName;
     ++m_placeGeneration;
-    if (m_pictureBoundsDirty) {
-        m_pictureBoundsDirty = false;
-        m_pictureBounds = QRect();
-        m_textItems.clear();
-        for (int i = 0; i < m_items.size(); ++i) {
-            const Item &item = m_items.at(i);
-            if (item.element.isText() && !item.labelSize.isEmpty())
-                m_textItems.append(i);
-            else
-                m_pictureBounds |= QRect(item.element.x, item.element.y, 70, 70);
-        }
-    }
+    refreshPictureBounds();
     QRect bounds = m_pictureBounds;
     for (const int i : std::as_const(m_textItems)) {
         const Item &item = m_items.at(i);
@@ -245,6 +234,25 @@ void MapCanvas::placeItems()
     if (bounds != m_boxBounds) {
         m_boxBounds = bounds;
         Q_EMIT mapBoundsChanged();
+    }
+}
+
+void MapCanvas::refreshPictureBounds()
+{
+    if (!m_pictureBoundsDirty)
+        return;
+    m_pictureBoundsDirty = false;
+    m_pictureBounds = QRect();
+    m_textItems.clear();
+    m_mostCaptionLetters = 0;
+    for (int i = 0; i < m_items.size(); ++i) {
+        const Item &item = m_items.at(i);
+        if (item.element.isText() && !item.labelSize.isEmpty())
+            m_textItems.append(i);
+        else
+            m_pictureBounds |= QRect(item.element.x, item.element.y, 70, 70);
+        if (!item.element.isText())
+            m_mostCaptionLetters = qMax(m_mostCaptionLetters, qMax(item.hostnameText.size(), item.element.ip.size()));
     }
 }
 
@@ -262,16 +270,19 @@ QRect MapCanvas::mapExtent(double zoom)
     const double scale = captionTextScale(zoom);
     const int lineHeight = int(std::ceil(metrics.height() * scale));
     const int size = S70(zoom);
+    refreshPictureBounds();
     QRect extent;
-    qsizetype mostLetters = 0;
-    for (const Item &item : std::as_const(m_items)) {
-        const Element &element = item.element;
-        const bool fitted = element.isText() && !item.labelSize.isEmpty();
-        extent |= QRect(int(element.x * zoom), int(element.y * zoom), fitted ? item.labelSize.width() : size,
-                        fitted ? item.labelSize.height() : size);
-        if (!element.isText())
-            mostLetters = qMax(mostLetters, qMax(item.hostnameText.size(), element.ip.size()));
+    if (!m_pictureBounds.isNull() && size > 0) {
+        // A picture's place, int(x * zoom), never decreases with x: the outermost pictures bound all the others.
+        const QPoint first(int(m_pictureBounds.left() * zoom), int(m_pictureBounds.top() * zoom));
+        const QPoint last(int((m_pictureBounds.right() - 69) * zoom), int((m_pictureBounds.bottom() - 69) * zoom));
+        extent = QRect(first, QSize(last.x() - first.x() + size, last.y() - first.y() + size));
     }
+    for (const int i : std::as_const(m_textItems)) {
+        const Item &item = m_items.at(i);
+        extent |= QRect(QPoint(int(item.element.x * zoom), int(item.element.y * zoom)), item.labelSize);
+    }
+    const qsizetype mostLetters = m_mostCaptionLetters;
     // Measuring a caption means shaping its text, which for every caption of a big map costs more than the rest
     // of the first redraw. A caption is never wider than one more of the font's widest letter than it has letters,
     // so one whose widest possible place already lies within the extent cannot widen it and is not measured: on a
@@ -286,7 +297,18 @@ QRect MapCanvas::mapExtent(double zoom)
     // Nothing of a picture this far inside the extent can reach out of it (a small map has no such inside).
     const QRect inner = extent.adjusted(farthest, farthest, -farthest, -farthest);
     const bool hasInner = inner.isValid();
-    for (Item &item : m_items) {
+    // On a big map only the items near its edges are looked at; the test below still decides for each of them.
+    std::vector<int> edgeItems;
+    // Map units whose place at this zoom surely lies within the inner rectangle (int() moves it less than 1).
+    const QRect innerUnits =
+        hasInner
+            ? QRect(QPoint(int(std::ceil((inner.left() + 1) / zoom)) + 1, int(std::ceil((inner.top() + 1) / zoom)) + 1),
+                    QPoint(int(std::floor((inner.right() - 1) / zoom)) - 1,
+                           int(std::floor((inner.bottom() - 1) / zoom)) - 1))
+            : QRect();
+    itemsOutside(innerUnits, edgeItems);
+    for (const int index : edgeItems) {
+        Item &item = m_items[index];
         const Element &element = item.element;
         if (element.isText())
             continue;

@@ -158,6 +158,11 @@ private:
     void itemCandidates(const QRect &area, std::vector<int> &items) const;
     void createPendingItems();
     void placeItems();
+    // Brings m_pictureBounds, m_textItems and m_mostCaptionLetters up to the items.
+    void refreshPictureBounds();
+    // Items whose stored position may lie outside the inner rectangle (map units), each at least once; every item
+    // when the rectangle is empty.
+    void itemsOutside(const QRect &innerUnits, std::vector<int> &items) const;
     void paintLinks(QPainter &painter, const Item &owner, const QRect &area) const;
     void paintCaptions(QPainter &painter, const Item &item, const QRect &area);
     // The sizes of the item's captions as painted (0 x 0 for one not asked for), rendering them when painted to
@@ -205,7 +210,8 @@ private:
     QPointF parallelLinkShift(const LinkPair &pair, int index) const;
     // The shift of a link's line from the line between its ends' centres; none for a link of its own.
     QPointF linkShift(const Link &link) const;
-    mutable QHash<qint64, QPair<int, int>> m_linkSlots; // by the link's row: its pair and its place among the pair's links
+    mutable QHash<qint64, QPair<int, int>>
+        m_linkSlots; // by the link's row: its pair and its place among the pair's links
     QPoint linkCentre(const Item &item) const;
     std::optional<Link> linkAt(const QPoint &point) const;
     int m_captionLetterWidth = 0; // the widest letter and the line height of the caption font, while painting
@@ -283,17 +289,18 @@ private:
     QRect m_pictureBounds;
     bool m_pictureBoundsDirty = true;
     QList<int> m_textItems;
+    qsizetype m_mostCaptionLetters = 0; // the longest host name or IP address of a picture
     // The view, the arrow-key preview and the selection that the items were last placed for.
     ViewState m_placedView;
     QPoint m_placedNudge;
     QString m_placedSelected;
     int m_placeGeneration = 1;
-    bool m_pendingItems = true; // some record may not be marked shown yet
-    mutable ItemGrid m_itemGrid; // by the element's stored position
-    mutable ItemGrid m_linkGrid; // the owner's index, by the box of the line between the ends' centres
+    bool m_pendingItems = true;           // some record may not be marked shown yet
+    mutable ItemGrid m_itemGrid;          // by the element's stored position
+    mutable ItemGrid m_linkGrid;          // the owner's index, by the box of the line between the ends' centres
     mutable std::vector<int> m_wideItems; // items whose captions or labels reach farther than m_gridReach
-    mutable int m_gridReach = 0; // pixels around an item's box that its captions may cover
-    mutable int m_gridLinkCount = 0; // the most links between one pair of elements
+    mutable int m_gridReach = 0;          // pixels around an item's box that its captions may cover
+    mutable int m_gridLinkCount = 0;      // the most links between one pair of elements
     mutable bool m_gridDirty = true;
     // Items rewritten since the grids were made, and the owners of their links: looked at on every paint.
     mutable std::vector<int> m_looseItems;

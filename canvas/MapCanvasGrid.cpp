@@ -70,8 +70,7 @@ QRect MapCanvas::unitsOf(const ViewState &view, const QRect &area, int margin)
         return int(std::clamp((pixels + offset) / zoom, -1e9, 1e9));
     };
     return QRect(QPoint(units(area.left() - margin, offsetX) - 4, units(area.top() - margin, offsetY) - 4),
-                 QPoint(units(area.right() + 1 + margin, offsetX) + 4,
-                        units(area.bottom() + 1 + margin, offsetY) + 4));
+                 QPoint(units(area.right() + 1 + margin, offsetX) + 4, units(area.bottom() + 1 + margin, offsetY) + 4));
 }
 
 void MapCanvas::loosenItem(int index)
@@ -185,9 +184,31 @@ void MapCanvas::itemCandidates(const QRect &area, std::vector<int> &items) const
         allIndices(m_items.size(), items);
         return;
     }
-    const QRect units = unitsOf(m_placedView, area, m_gridReach)
-                            .adjusted(-BoxReachUnits, -BoxReachUnits, BoxReachUnits, BoxReachUnits);
+    const QRect units =
+        unitsOf(m_placedView, area, m_gridReach).adjusted(-BoxReachUnits, -BoxReachUnits, BoxReachUnits, BoxReachUnits);
     m_itemGrid.collect(units, items);
+    items.insert(items.end(), m_wideItems.cbegin(), m_wideItems.cend());
+    items.insert(items.end(), m_looseItems.cbegin(), m_looseItems.cend());
+    sortUnique(items);
+}
+
+void MapCanvas::itemsOutside(const QRect &innerUnits, std::vector<int> &items) const
+{
+    items.clear();
+    if (m_gridDirty)
+        buildGrids();
+    if (!innerUnits.isValid()) {
+        allIndices(m_items.size(), items);
+        return;
+    }
+    // Four strips around the inner rectangle, reaching as far as any position can.
+    constexpr int Far = 1 << 29;
+    const QRect &in = innerUnits;
+    for (const QRect &strip :
+         {QRect(QPoint(-Far, -Far), QPoint(Far, in.top() - 1)), QRect(QPoint(-Far, in.bottom() + 1), QPoint(Far, Far)),
+          QRect(QPoint(-Far, in.top()), QPoint(in.left() - 1, in.bottom())),
+          QRect(QPoint(in.right() + 1, in.top()), QPoint(Far, in.bottom()))})
+        m_itemGrid.collect(strip, items);
     items.insert(items.end(), m_wideItems.cbegin(), m_wideItems.cend());
     items.insert(items.end(), m_looseItems.cbegin(), m_looseItems.cend());
     sortUnique(items);

@@ -138,6 +138,34 @@ private Q_SLOTS:
         QCOMPARE(moved.itemAt(moved.itemRect(name).center()), name);
     }
 
+    // What the map's extent must be: every picture and every caption, measured, at the given zoom.
+    static QRect expectedExtent(const MapCanvas &canvas, const QList<Element> &elements, double zoom)
+    {
+        const QFontMetrics metrics(canvas.font());
+        const double scale = captionTextScale(zoom);
+        const int line = int(std::ceil(metrics.height() * scale));
+        QRect expected;
+        for (const Element &e : elements) {
+            const int left = int(e.x * zoom);
+            const int top = int(e.y * zoom);
+            expected |= QRect(left, top, S70(zoom), S70(zoom));
+            if (e.isText())
+                continue;
+            const QString hostname = hostnameCaption(e.hostname);
+            const int hostnameWidth =
+                hostname.isEmpty() ? 0 : int(std::ceil(metrics.horizontalAdvance(hostname) * scale));
+            const int ipWidth = e.ip.isEmpty() ? 0 : int(std::ceil(metrics.horizontalAdvance(e.ip) * scale));
+            CaptionPlacement place;
+            if (!captionPlacement(e.nadpis, left, top, zoom, hostnameWidth, ipWidth, &place, scale))
+                continue;
+            if (hostnameWidth > 0)
+                expected |= QRect(place.hostname, QSize(hostnameWidth, line));
+            if (ipWidth > 0)
+                expected |= QRect(place.ip, QSize(ipWidth, line));
+        }
+        return expected;
+    }
+
     // The map's extent (the scroll range) covers every picture and every caption, measured, at any zoom: also the
     // long caption of an element deep inside the map that reaches past the map's edge, and those along the edges.
     void extentCoversEveryPictureAndCaption()
@@ -156,31 +184,56 @@ private Q_SLOTS:
         canvas.resize(1000, 600);
         canvas.redrawMap();
         elements = f.tables.elements();
-        const QFontMetrics metrics(canvas.font());
-        for (const double zoom : {1.0, 0.7, 0.3}) {
-            const double scale = captionTextScale(zoom);
-            const int line = int(std::ceil(metrics.height() * scale));
-            QRect expected;
-            for (const Element &e : std::as_const(elements)) {
-                const int left = int(e.x * zoom);
-                const int top = int(e.y * zoom);
-                expected |= QRect(left, top, S70(zoom), S70(zoom));
-                if (e.isText())
-                    continue;
-                const QString hostname = hostnameCaption(e.hostname);
-                const int hostnameWidth =
-                    hostname.isEmpty() ? 0 : int(std::ceil(metrics.horizontalAdvance(hostname) * scale));
-                const int ipWidth = e.ip.isEmpty() ? 0 : int(std::ceil(metrics.horizontalAdvance(e.ip) * scale));
-                CaptionPlacement place;
-                if (!captionPlacement(e.nadpis, left, top, zoom, hostnameWidth, ipWidth, &place, scale))
-                    continue;
-                if (hostnameWidth > 0)
-                    expected |= QRect(place.hostname, QSize(hostnameWidth, line));
-                if (ipWidth > 0)
-                    expected |= QRect(place.ip, QSize(ipWidth, line));
+        for (const double zoom : {1.0, 0.7, 0.3})
+            QCOMPARE(canvas.mapExtent(zoom), expectedExtent(canvas, elements, zoom));
+    }
+
+    // On a map wide enough to have an inside whose captions cannot reach its edges, only the edges are measured:
+    // the extent stays exact there, and also after edits that move an element out or give one inside a caption
+    // longer than any before.
+    void extentOfWideMapFollowsEdits()
+    {
+        CanvasFixture f;
+        QList<Element> elements;
+        int id = 10;
+        for (int row = 0; row < 30; ++row) {
+            for (int column = 0; column < 30; ++column, ++id) {
+                Element e = CanvasFixture::device(id, column * 200 - 900, row * 200 - 500);
+                e.hostname = QStringLiteral("sw-%1").arg(id);
+                e.ip = QStringLiteral("10.0.%1.%2").arg(row).arg(column);
+                e.nadpis = id % 4;
+                elements.append(e);
             }
-            QCOMPARE(canvas.mapExtent(zoom), expected);
         }
+        QVERIFY(f.tables.replaceAll(elements, {}));
+        MapCanvas canvas(&f.tables, f.folder.path());
+        canvas.resize(1000, 600);
+        canvas.redrawMap();
+        QImage window(canvas.size(), QImage::Format_ARGB32_Premultiplied);
+        const auto check = [&] {
+            const QList<Element> now = f.tables.elements();
+            for (const double zoom : {1.0, 0.7, 0.3})
+                QCOMPARE(canvas.mapExtent(zoom), expectedExtent(canvas, now, zoom));
+        };
+        check();
+        QPainter painter(&window);
+        canvas.paintMap(painter, window.size()); // the grids are made
+        painter.end();
+
+        // From the inside out past the right edge, its caption beyond it: found among the items moved since the
+        // grids were made.
+        Element moved = *f.tables.elementById(10 + 15 * 30 + 15);
+        moved.x = 29 * 200 - 900 + 300;
+        moved.nadpis = CaptionRight;
+        QVERIFY(f.tables.updateElement(moved));
+        canvas.redrawMap();
+        check();
+        Element grown = *f.tables.elementById(10 + 14 * 30 + 14);
+        grown.hostname = QString(300, QLatin1Char('W'));
+        grown.nadpis = CaptionRight;
+        QVERIFY(f.tables.updateElement(grown));
+        canvas.redrawMap();
+        check();
     }
 };
 
