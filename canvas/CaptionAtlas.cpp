@@ -50,23 +50,29 @@ int CaptionAtlas::slot(const QString &text)
     const auto found = m_slots.constFind(text);
     if (found != m_slots.cend())
         return *found;
-    const QSize size = measure(text);
     Entry entry;
+    entry.rect = QRect(QPoint(0, 0), measure(text));
+    entry.text = text;
+    const int index = int(m_entries.size());
+    m_entries.push_back(std::move(entry));
+    m_slots.insert(text, index);
+    return index;
+}
+
+void CaptionAtlas::render(Entry &entry)
+{
     QPoint at;
-    reserve(size.width(), &entry.page, &at);
-    entry.rect = QRect(at, size);
+    reserve(entry.rect.width(), &entry.page, &at);
+    entry.rect.moveTopLeft(at);
     // The clip keeps a glyph that reaches past its advance off the neighbouring caption, as the edge of an image
     // of its own would.
     QPainter painter(&m_pages[size_t(entry.page)]);
     painter.setClipRect(entry.rect);
     painter.setFont(m_font);
     painter.setPen(Qt::black);
-    painter.drawText(at.x(), at.y() + m_metrics.ascent(), text);
+    painter.drawText(at.x(), at.y() + m_metrics.ascent(), entry.text);
     painter.end();
-    const int index = int(m_entries.size());
-    m_entries.push_back(entry);
-    m_slots.insert(text, index);
-    return index;
+    entry.text = QString();
 }
 
 void CaptionAtlas::reserve(int width, int *page, QPoint *at)
@@ -109,9 +115,11 @@ void CaptionAtlas::reserve(int width, int *page, QPoint *at)
     m_free.rx() += width;
 }
 
-void CaptionAtlas::paint(QPainter &painter, const QPoint &at, int slot) const
+void CaptionAtlas::paint(QPainter &painter, const QPoint &at, int slot)
 {
-    const Entry &entry = m_entries[size_t(slot)];
+    Entry &entry = m_entries[size_t(slot)];
+    if (entry.page < 0)
+        render(entry);
     painter.drawImage(at, m_pages[size_t(entry.page)], entry.rect);
 }
 

@@ -21,13 +21,15 @@ public:
     // Pages of the given format, or without one of the smallest format that keeps the font's rendering exactly.
     explicit CaptionAtlas(const QFont &font, QImage::Format format = QImage::Format_Invalid);
 
-    // The caption's place in the atlas, rendered when first asked for; the same text gives the same slot.
+    // The caption's place in the atlas, measured when first asked for and rendered when first painted (captions
+    // that are placed but then left out or fall outside the window cost no rendering); the same text gives the
+    // same slot.
     int slot(const QString &text);
     // The caption's size as it is painted: its advance (at least 1 pixel) by the font's height.
     QSize size(int slot) const { return m_entries[size_t(slot)].rect.size(); }
     // The same size without rendering the caption.
     QSize measure(const QString &text) const;
-    void paint(QPainter &painter, const QPoint &at, int slot) const;
+    void paint(QPainter &painter, const QPoint &at, int slot);
     qint64 bytes() const { return m_bytes; }
     const QFont &font() const { return m_font; }
     const QFontMetrics &metrics() const { return m_metrics; }
@@ -38,9 +40,11 @@ private:
     void reserve(int width, int *page, QPoint *at);
     struct Entry
     {
-        int page = 0;
-        QRect rect; // pixels of the page
+        int page = -1; // none until rendered
+        QRect rect;    // pixels of the page; only its size until rendered
+        QString text;  // kept until rendered
     };
+    void render(Entry &entry);
 
     QFont m_font;
     QFontMetrics m_metrics;

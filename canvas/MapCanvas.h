@@ -220,6 +220,8 @@ private:
     const QImage &captionImage(const QString &text, int padding);
     // The atlas of the captions at the current caption size, and its stamp, new for each atlas made.
     CaptionAtlas &captionAtlas(int *stamp = nullptr);
+    // Paints the caption, rendering it into the atlas when first painted, and counts the atlas's growth.
+    void paintFromAtlas(QPainter &painter, const QPoint &at, int slot);
     int captionSlot(const QString &text);
     // Empties the caption caches once per painting when they outgrow their budget.
     void makeCaptionRoom();

@@ -152,11 +152,15 @@ CaptionAtlas &MapCanvas::captionAtlas(int *stamp)
 
 int MapCanvas::captionSlot(const QString &text)
 {
+    return captionAtlas().slot(text);
+}
+
+void MapCanvas::paintFromAtlas(QPainter &painter, const QPoint &at, int slot)
+{
     CaptionAtlas &atlas = captionAtlas();
     const qint64 before = atlas.bytes();
-    const int slot = atlas.slot(text);
+    atlas.paint(painter, at, slot);
     m_captionBytes += atlas.bytes() - before;
-    return slot;
 }
 
 void MapCanvas::captionSizes(const Item &item, bool hostname, bool ip, QSize *hostnameSize, QSize *ipSize)
@@ -236,18 +240,17 @@ void MapCanvas::paintCaptions(QPainter &painter, const Item &item, const QRect &
     QRect ipRect;
     if (!captionsMayReach(item, area) || !placeCaptions(item, &hostnameRect, &ipRect))
         return;
-    const CaptionAtlas &atlas = captionAtlas();
     if (!hostnameRect.isEmpty() && hostnameRect.intersects(area) && (!m_occupancy || m_occupancy->take(hostnameRect))) {
         if (m_captionsAsText)
             paintCaptionText(painter, hostnameRect, item.hostnameText);
         else
-            atlas.paint(painter, hostnameRect.topLeft(), item.hostnameSlot);
+            paintFromAtlas(painter, hostnameRect.topLeft(), item.hostnameSlot);
     }
     if (!ipRect.isEmpty() && ipRect.intersects(area) && (!m_occupancy || m_occupancy->take(ipRect))) {
         if (m_captionsAsText)
             paintCaptionText(painter, ipRect, item.element.ip);
         else
-            atlas.paint(painter, ipRect.topLeft(), item.ipSlot);
+            paintFromAtlas(painter, ipRect.topLeft(), item.ipSlot);
     }
 }
 
