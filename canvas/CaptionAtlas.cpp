@@ -21,8 +21,10 @@ CaptionAtlas::CaptionAtlas(const QFont &font, QImage::Format format) : m_font(fo
         m_format = format;
         return;
     }
-    // Pages of one byte per pixel take a quarter of the memory and paint as fast, but keep only shades of grey:
-    // they are used when this font renders captions in grey alone, not with coloured sub-pixel smoothing.
+    // Pages in the premultiplied format that windows and their images are painted in are copied out without a
+    // conversion per pixel (pages of one byte per pixel took four times as long to paint from, and longer to
+    // render into), but that format keeps no coloured sub-pixel smoothing: it is used when this font renders
+    // captions in grey alone.
     const QString sample = QStringLiteral("sw-01 10.0.0.1 Wg");
     QImage probe(measure(sample), QImage::Format_RGB32);
     probe.fill(Qt::white);
@@ -37,7 +39,7 @@ CaptionAtlas::CaptionAtlas(const QFont &font, QImage::Format format) : m_font(fo
         for (int x = 0; grey && x < probe.width(); ++x)
             grey = qRed(line[x]) == qGreen(line[x]) && qGreen(line[x]) == qBlue(line[x]);
     }
-    m_format = grey ? QImage::Format_Grayscale8 : QImage::Format_RGB32;
+    m_format = grey ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
 }
 
 QSize CaptionAtlas::measure(const QString &text) const

@@ -18,7 +18,8 @@ namespace velmora {
 class CaptionAtlas
 {
 public:
-    // Pages of the given format, or without one of the smallest format that keeps the font's rendering exactly.
+    // Pages of the given format, or without one of the fastest format to paint from that keeps the font's
+    // rendering exactly.
     explicit CaptionAtlas(const QFont &font, QImage::Format format = QImage::Format_Invalid);
 
     // The caption's place in the atlas, measured when first asked for and rendered when first painted (captions
