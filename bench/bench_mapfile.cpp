@@ -107,6 +107,7 @@ int main(int argc, char **argv)
             std::fprintf(stderr, "cannot fill tables: %s\n", qPrintable(error));
             return 1;
         }
+        tables.waitForCheckpoint();
         const QString path = dir.filePath(u"map-%1.kavix"_s.arg(count));
         QList<double> saves, loads, saveCpu, loadCpu, opens, openCpu;
         for (int r = 0; r < repeats; ++r) {
@@ -122,6 +123,9 @@ int main(int argc, char **argv)
             const MapLoadResult loaded = loadMapFile(tables, path);
             loads.append(timer.nsecsElapsed() / 1e6);
             loadCpu.append(cpuMs() - cpu);
+            // The tables copy their log into their files in the background while the window draws the map; the
+            // next measurement starts once that copy has ended, so it does not count it.
+            tables.waitForCheckpoint();
             if (!loaded.ok() || loaded.elementCount != count || loaded.linkCount != count) {
                 std::fprintf(stderr, "load failed: %s\n", qPrintable(loaded.message));
                 return 1;
@@ -133,6 +137,7 @@ int main(int argc, char **argv)
             const MapLoadResult opened = loadMapFile(tables, path, &digest);
             opens.append(timer.nsecsElapsed() / 1e6);
             openCpu.append(cpuMs() - cpu);
+            tables.waitForCheckpoint();
             if (!opened.ok() || digest.isEmpty()) {
                 std::fprintf(stderr, "open failed: %s\n", qPrintable(opened.message));
                 return 1;

@@ -61,5 +61,7 @@ struct CanvasBenchMap
             ++elements.last().propojeIndex;
         }
         tables.replaceAll(elements, links);
+        // The log's copy into the table files runs in the background; the measurements start after it.
+        tables.waitForCheckpoint();
     }
 };

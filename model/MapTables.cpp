@@ -11,6 +11,8 @@
 
 #include <sqlite3.h>
 
+#include <future>
+#include <utility>
 #include <vector>
 
 namespace velmora {
@@ -29,12 +31,7 @@ MapTables::MapTables(QObject *parent) : QObject(parent), d(std::make_unique<Stor
 {
     d->checkpoint.setSingleShot(true);
     d->checkpoint.setInterval(CheckpointDelayMs);
-    connect(&d->checkpoint, &QTimer::timeout, this, [this] {
-        if (!d->open)
-            return;
-        d->execText(u"PRAGMA main.wal_checkpoint(PASSIVE)"_s);
-        d->execText(u"PRAGMA propoj.wal_checkpoint(PASSIVE)"_s);
-    });
+    connect(&d->checkpoint, &QTimer::timeout, this, &MapTables::startCheckpoint);
     connect(this, &MapTables::changed, this, [this] {
         if (d->open)
             d->checkpoint.start();
@@ -82,6 +79,65 @@ MapTables::~MapTables()
     close();
 }
 
+namespace {
+
+// Copies each file's log into it through a connection of its own, so the window's connection never waits for the
+// copy and its disk sync. Returns the first failure's result code.
+int checkpointFiles(const QStringList &files)
+{
+    int failure = SQLITE_OK;
+    for (const QString &file : files) {
+        sqlite3 *handle = nullptr;
+        int rc = sqlite3_open_v2(QFile::encodeName(file).constData(), &handle, SQLITE_OPEN_READWRITE, nullptr);
+        // A first read finds the file in log mode and opens its log; before that the checkpoint has nothing to do.
+        if (rc == SQLITE_OK)
+            rc = sqlite3_exec(handle, "PRAGMA schema_version", nullptr, nullptr, nullptr);
+        if (rc == SQLITE_OK)
+            rc = sqlite3_wal_checkpoint_v2(handle, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+        sqlite3_close(handle);
+        if (failure == SQLITE_OK && rc != SQLITE_OK && rc != SQLITE_BUSY)
+            failure = rc & 0xff;
+    }
+    return failure;
+}
+
+} // namespace
+
+void MapTables::startCheckpoint()
+{
+    if (!d->open)
+        return;
+    if (d->checkpointRun.valid()) {
+        d->checkpointAgain = true;
+        return;
+    }
+    const int generation = d->checkpointGeneration;
+    d->checkpointRun = std::async(std::launch::async, [this, files = d->tableFiles, generation] {
+        const int code = checkpointFiles(files);
+        // Queued to this object's thread; dropped with the object, which waits for this run before it goes.
+        QMetaObject::invokeMethod(
+            this, [this, generation, code] { checkpointEnded(generation, code); }, Qt::QueuedConnection);
+    });
+}
+
+void MapTables::checkpointEnded(int generation, int sqliteCode)
+{
+    if (generation != d->checkpointGeneration)
+        return;
+    d->checkpointRun = {};
+    // A missing file is a Data folder removed under the running program: the open tables still take every edit.
+    if (sqliteCode != SQLITE_OK && sqliteCode != SQLITE_CANTOPEN)
+        reportStorageFailure(sqliteCode);
+    if (std::exchange(d->checkpointAgain, false))
+        startCheckpoint();
+}
+
+void MapTables::waitForCheckpoint()
+{
+    if (d->checkpointRun.valid())
+        d->checkpointRun.wait();
+}
+
 bool MapTables::create(const QString &dataDir, QString *error)
 {
     close();
@@ -121,8 +177,13 @@ bool MapTables::create(const QString &dataDir, QString *error)
 
     // The tables are what a crashed run leaves behind. A write-ahead log keeps every committed change whole
     // through a killed process or a power cut and costs no disk sync per edit; the sync comes with the
-    // checkpoint shortly after the editing pauses (see scheduleCheckpoint).
+    // checkpoint shortly after the editing pauses (see startCheckpoint()).
+    d->tableFiles = {dir.filePath(ElementFileName), dir.filePath(LinkFileName)};
     const QStringList setup = {
+        // The log is copied into the tables in the background (startCheckpoint()); copying it at the end of a
+        // transaction would make opening a big map wait for the copy. The limit only bounds a log that an
+        // editing session without any pause would let grow.
+        u"PRAGMA wal_autocheckpoint = 16384"_s,
         u"PRAGMA main.journal_mode = WAL"_s,
         u"PRAGMA main.synchronous = NORMAL"_s,
         u"PRAGMA main.cache_size = -32000"_s,
@@ -159,6 +220,10 @@ bool MapTables::isOpen() const
 void MapTables::close()
 {
     d->checkpoint.stop();
+    waitForCheckpoint();
+    d->checkpointRun = {};
+    d->checkpointAgain = false;
+    ++d->checkpointGeneration;
     d->prepared.clear();
     if (QSqlDatabase::contains(d->connection)) {
         {

@@ -30,6 +30,9 @@ public:
     bool create(const QString &dataDir, QString *error = nullptr);
     bool isOpen() const;
     void close();
+    // Changes are kept in a log beside each table and copied into the table files by a background thread a
+    // moment after the editing pauses (and right after a whole map was put in). Waits until such a copy has ended.
+    void waitForCheckpoint();
 
     // --- elements -------------------------------------------------------------------------------------------
     int elementCount() const;
@@ -105,6 +108,8 @@ Q_SIGNALS:
 
 private:
     void reportStorageFailure(int sqliteCode);
+    void startCheckpoint();
+    void checkpointEnded(int generation, int sqliteCode);
     bool replaceContent(const std::function<bool(const QSqlDatabase &, QString *)> &insert, QString *error);
     struct Store;
     std::unique_ptr<Store> d;

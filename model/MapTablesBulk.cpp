@@ -95,6 +95,11 @@ bool MapTables::replaceContent(const std::function<bool(const QSqlDatabase &, QS
     if (!ok && error)
         *error = d->lastError;
     Q_EMIT changed();
+    // A whole map just put in is copied into the table files at once, while the window draws it.
+    if (ok) {
+        d->checkpoint.stop();
+        startCheckpoint();
+    }
     return ok;
 }
 

@@ -12,6 +12,7 @@
 
 #include <atomic>
 #include <functional>
+#include <future>
 #include <memory>
 #include <unordered_map>
 
@@ -117,6 +118,10 @@ struct MapTables::Store
     QString connection = maptables::nextConnectionName();
     bool open = false;
     QTimer checkpoint;
+    QStringList tableFiles; // both tables' files, for the checkpoint's own connections
+    std::future<void> checkpointRun;
+    int checkpointGeneration = 0; // raised when the tables close: a later report of an earlier run is dropped
+    bool checkpointAgain = false; // changes came while a checkpoint ran
     std::unordered_map<QString, std::unique_ptr<QSqlQuery>> prepared;
     QString lastError;
     std::function<void(int)> storageFailed; // called with SQLite's result code when a statement fails

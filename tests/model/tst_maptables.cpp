@@ -3,6 +3,7 @@
 #include "tests/support/MapFixtures.h"
 #include "tests/support/TestSupport.h"
 
+#include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -273,6 +274,42 @@ private Q_SLOTS:
         QCOMPARE(ids(), (QList<int>{1, 2}));
         QVERIFY(tables->links().constFirst().sameContent(link(1, 2, LinkWireless, u"w0"_s)));
         QVERIFY(tables->links().constFirst().intrem.isEmpty());
+    }
+
+    // The log beside each table is copied into the table files in the background: right after a whole map was put
+    // in, and a moment after an edit. The two files alone, without their logs, then hold the map.
+    void changesReachTheTableFilesThemselves()
+    {
+        QList<Element> elements;
+        QList<Link> links;
+        for (int id = 1; id <= 300; ++id) {
+            Element e = device(id, u"Pict%1"_s.arg(id), KindRouter, u"sw-%1"_s.arg(id));
+            e.propojeIndex = id < 300 ? 1 : 0;
+            elements.append(e);
+            if (id < 300)
+                links.append(link(id, id + 1, LinkCopper, u"Gi0/%1"_s.arg(id)));
+        }
+        QVERIFY(tables->replaceAll(elements, links));
+        tables->waitForCheckpoint();
+        const auto filesAlone = [&](QList<Element> &read, QList<Link> &readLinks) {
+            const QString copy = folder->filePath(u"Copy"_s);
+            QDir(copy).removeRecursively();
+            QDir().mkpath(copy);
+            for (const QString &name : {u"DBprvek.dbf"_s, u"DBpropoj.dbf"_s})
+                QFile::copy(QDir(dataDir()).filePath(name), QDir(copy).filePath(name));
+            return MapTables::readLeftBehind(copy, read, readLinks);
+        };
+        QList<Element> read;
+        QList<Link> readLinks;
+        QVERIFY(filesAlone(read, readLinks));
+        QCOMPARE(read.size(), 300);
+        QCOMPARE(readLinks.size(), 299);
+        QCOMPARE(readLinks.constLast().intloc, u"Gi0/299"_s);
+
+        Element edited = elements.at(41);
+        edited.hostname = u"core-42"_s;
+        QVERIFY(tables->updateElement(edited));
+        QTRY_VERIFY_WITH_TIMEOUT(filesAlone(read, readLinks) && read.at(41).hostname == u"core-42"_s, 10000);
     }
 
     void refusedReplaceKeepsTheOldMapAndItsRules()
