@@ -57,8 +57,21 @@ QImage PictureCache::scaled(const QString &relativePath, int size)
     const auto found = m_scaled.constFind(key);
     if (found != m_scaled.constEnd())
         return *found;
+    const QImage keyed = transparentSource(relativePath);
+    const QImage picture = !keyed.isNull() && size > 0
+                               ? keyed.scaled(size, size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                               : QImage();
+    m_scaled.insert(key, picture);
+    return picture;
+}
+
+QImage PictureCache::transparentSource(const QString &relativePath)
+{
+    const auto found = m_transparent.constFind(relativePath);
+    if (found != m_transparent.constEnd())
+        return *found;
     QImage keyed = source(relativePath);
-    if (!keyed.isNull() && size > 0) {
+    if (!keyed.isNull()) {
         // White is the transparent colour of every element picture.
         for (int y = 0; y < keyed.height(); ++y) {
             auto *line = reinterpret_cast<QRgb *>(keyed.scanLine(y));
@@ -67,12 +80,9 @@ QImage PictureCache::scaled(const QString &relativePath, int size)
                     line[x] = 0;
             }
         }
-        keyed = keyed.convertToFormat(QImage::Format_ARGB32_Premultiplied)
-                    .scaled(size, size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    } else {
-        keyed = QImage();
+        keyed = keyed.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     }
-    m_scaled.insert(key, keyed);
+    m_transparent.insert(relativePath, keyed);
     return keyed;
 }
 

@@ -24,9 +24,12 @@ public:
 
 private:
     QImage source(const QString &relativePath);
+    // The picture at its own size, transparent where the file is white; kept, as every new zoom scales it again.
+    QImage transparentSource(const QString &relativePath);
 
     QString m_programDir;
     QHash<QString, QImage> m_sources;
+    QHash<QString, QImage> m_transparent;
     QHash<QString, QImage> m_scaled;
 };
 
