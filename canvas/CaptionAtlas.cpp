@@ -1,6 +1,10 @@
 #include "canvas/CaptionAtlas.h"
 
 #include <QPainter>
+#include <QTextLayout>
+
+#include <algorithm>
+#include <utility>
 
 #include <cstring>
 
@@ -12,6 +16,9 @@ namespace {
 // height when full, so a small map or a zoom barely used costs one short strip.
 constexpr int PageWidth = 1024;
 constexpr int MaxPageLines = 16;
+// About what a shaped caption waiting to be rendered holds: its glyph run, and a glyph and a place per letter.
+constexpr qint64 ShapedBytes = 160;
+constexpr qint64 ShapedBytesPerLetter = 24;
 
 } // namespace
 
@@ -53,7 +60,28 @@ int CaptionAtlas::slot(const QString &text)
     if (found != m_slots.cend())
         return *found;
     Entry entry;
-    entry.rect = QRect(QPoint(0, 0), measure(text));
+    // Host names and addresses are plain ASCII: their text is shaped once, for both its width and its glyphs.
+    // Anything else (other scripts, control characters) is measured and later drawn as drawText() does it.
+    const bool plain =
+        !text.isEmpty() && std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c >= u' ' && c <= u'~'; });
+    if (plain) {
+        QTextLayout layout(text, m_font);
+        QTextOption option;
+        option.setTextDirection(Qt::LeftToRight);
+        option.setWrapMode(QTextOption::NoWrap);
+        layout.setTextOption(option);
+        layout.setCacheEnabled(true);
+        layout.beginLayout();
+        const QTextLine line = layout.createLine();
+        layout.endLayout();
+        entry.rect = QRect(0, 0, qMax(1, qRound(line.horizontalAdvance())), m_metrics.height());
+        entry.glyphs = line.glyphRuns();
+        entry.ascent = line.ascent();
+        entry.glyphBytes = ShapedBytes + ShapedBytesPerLetter * text.size();
+        m_bytes += entry.glyphBytes;
+    } else {
+        entry.rect = QRect(QPoint(0, 0), measure(text));
+    }
     entry.text = text;
     const int index = int(m_entries.size());
     m_entries.push_back(std::move(entry));
@@ -72,9 +100,18 @@ void CaptionAtlas::render(Entry &entry)
     painter.setClipRect(entry.rect);
     painter.setFont(m_font);
     painter.setPen(Qt::black);
-    painter.drawText(at.x(), at.y() + m_metrics.ascent(), entry.text);
+    if (entry.glyphs.isEmpty()) {
+        painter.drawText(at.x(), at.y() + m_metrics.ascent(), entry.text);
+    } else {
+        // The glyphs' places hold the line's ascent; the baseline lands where drawText() puts it.
+        const QPointF origin(at.x(), at.y() + m_metrics.ascent() - entry.ascent);
+        for (const QGlyphRun &run : std::as_const(entry.glyphs))
+            painter.drawGlyphRun(origin, run);
+    }
     painter.end();
     entry.text = QString();
+    entry.glyphs = QList<QGlyphRun>();
+    m_bytes -= std::exchange(entry.glyphBytes, 0);
 }
 
 void CaptionAtlas::reserve(int width, int *page, QPoint *at)

@@ -2,6 +2,7 @@
 
 #include <QFont>
 #include <QFontMetrics>
+#include <QGlyphRun>
 #include <QHash>
 #include <QImage>
 #include <QRect>
@@ -31,6 +32,7 @@ public:
     // The same size without rendering the caption.
     QSize measure(const QString &text) const;
     void paint(QPainter &painter, const QPoint &at, int slot);
+    // The memory the atlas holds: its pages and the shaped captions not rendered yet.
     qint64 bytes() const { return m_bytes; }
     const QFont &font() const { return m_font; }
     const QFontMetrics &metrics() const { return m_metrics; }
@@ -41,9 +43,12 @@ private:
     void reserve(int width, int *page, QPoint *at);
     struct Entry
     {
-        int page = -1; // none until rendered
-        QRect rect;    // pixels of the page; only its size until rendered
-        QString text;  // kept until rendered
+        int page = -1;           // none until rendered
+        QRect rect;              // pixels of the page; only its size until rendered
+        QString text;            // kept until rendered
+        QList<QGlyphRun> glyphs; // the shaped text, kept until rendered; empty when drawn as text
+        qreal ascent = 0;
+        qint64 glyphBytes = 0; // counted in bytes() until rendered
     };
     void render(Entry &entry);
 

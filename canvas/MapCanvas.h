@@ -160,17 +160,18 @@ private:
     void placeItems();
     // Brings m_pictureBounds, m_textItems and m_mostCaptionLetters up to the items.
     void refreshPictureBounds();
-    // Items whose stored position may lie outside the inner rectangle (map units), each at least once; every item
-    // when the rectangle is empty.
+    // Items whose stored position may lie outside the inner rectangle (map units), each once and in no order;
+    // every item when the rectangle is empty.
     void itemsOutside(const QRect &innerUnits, std::vector<int> &items) const;
     void paintLinks(QPainter &painter, const Item &owner, const QRect &area) const;
     void paintCaptions(QPainter &painter, const Item &item, const QRect &area);
     // The sizes of the item's captions as painted (0 x 0 for one not asked for), rendering them when painted to
     // the screen.
     void captionSizes(const Item &item, bool hostname, bool ip, QSize *hostnameSize, QSize *ipSize);
-    // Where the item's shown captions lie on screen, an empty rectangle for one switched off; false when it shows
-    // none or they have no place.
-    bool placeCaptions(const Item &item, QRect *hostnameRect, QRect *ipRect);
+    // Where the item's shown captions lie on screen, an empty rectangle for one switched off or not wanted; false
+    // when it shows none or they have no place.
+    bool placeCaptions(const Item &item, QRect *hostnameRect, QRect *ipRect, bool hostnameWanted = true,
+                       bool ipWanted = true);
     // Paints a caption's cached picture, or while painting the whole map its text on the same white background.
     void paintCaption(QPainter &painter, const QPoint &at, const QImage &image, const QString &text,
                       int padding = 0) const;
@@ -216,6 +217,8 @@ private:
     std::optional<Link> linkAt(const QPoint &point) const;
     int m_captionLetterWidth = 0; // the widest letter and the line height of the caption font, while painting
     int m_captionLineHeight = 0;
+    int m_shownCaptionLetterWidth = 0; // the same of the captions at the painted zoom
+    int m_shownCaptionLineHeight = 0;
     // An interface name: black text on opaque white, padding pixels of white space left and right.
     const QImage &captionImage(const QString &text, int padding);
     // The atlas of the captions at the current caption size, and its stamp, new for each atlas made.

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numeric>
+#include <utility>
 
 namespace velmora {
 
@@ -99,7 +100,8 @@ void MapCanvas::buildGrids() const
     m_looseOwners.clear();
     if (m_linkPairsDirty)
         buildLinkPairs();
-    // The same measures as the caption test of the painting (captionsMayReach()) uses.
+    // The full-size captions' measures, which also bound the smaller captions painted below 100 %
+    // (captionsMayReach()).
     const QFontMetrics metrics(font());
     const qint64 letterWidth = metrics.maxWidth();
     const qint64 lineHeight = metrics.height();
@@ -211,7 +213,10 @@ void MapCanvas::itemsOutside(const QRect &innerUnits, std::vector<int> &items) c
         m_itemGrid.collect(strip, items);
     items.insert(items.end(), m_wideItems.cbegin(), m_wideItems.cend());
     items.insert(items.end(), m_looseItems.cbegin(), m_looseItems.cend());
-    sortUnique(items);
+    // The caller needs no order: a mark per item drops the repeats without sorting thousands of indices.
+    std::vector<char> seen(size_t(m_items.size()), 0);
+    items.erase(std::remove_if(items.begin(), items.end(), [&](int i) { return std::exchange(seen[size_t(i)], 1); }),
+                items.end());
 }
 
 void MapCanvas::paintCandidates(const QRect &area, std::vector<int> &items, std::vector<int> &owners) const

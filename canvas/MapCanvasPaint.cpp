@@ -41,6 +41,10 @@ void MapCanvas::paintMap(QPainter &painter, const QSize &size)
     m_captionLineHeight = metrics.height();
     m_captionScale = captionTextScale(m_view.zoom);
     m_captionsEmptiedInPaint = false;
+    // Below 100 % the captions are written smaller: their own font bounds how far they reach.
+    const QFontMetrics &captionMetrics = captionAtlas().metrics();
+    m_shownCaptionLetterWidth = captionMetrics.maxWidth();
+    m_shownCaptionLineHeight = captionMetrics.height();
     m_kindPictures.clear();
     if (m_linkPairsDirty)
         buildLinkPairs();
@@ -152,7 +156,11 @@ CaptionAtlas &MapCanvas::captionAtlas(int *stamp)
 
 int MapCanvas::captionSlot(const QString &text)
 {
-    return captionAtlas().slot(text);
+    CaptionAtlas &atlas = captionAtlas();
+    const qint64 before = atlas.bytes();
+    const int slot = atlas.slot(text);
+    m_captionBytes += atlas.bytes() - before;
+    return slot;
 }
 
 void MapCanvas::paintFromAtlas(QPainter &painter, const QPoint &at, int slot)
@@ -214,10 +222,10 @@ const QImage &MapCanvas::captionImage(const QString &text, int padding)
     return *m_labelImages.insert(text, image);
 }
 
-bool MapCanvas::placeCaptions(const Item &item, QRect *hostnameRect, QRect *ipRect)
+bool MapCanvas::placeCaptions(const Item &item, QRect *hostnameRect, QRect *ipRect, bool hostnameWanted, bool ipWanted)
 {
-    const bool hasHostname = m_view.showHostnames && !item.hostnameText.isEmpty();
-    const bool hasIp = m_view.showIPs && !item.element.ip.isEmpty();
+    const bool hasHostname = hostnameWanted && m_view.showHostnames && !item.hostnameText.isEmpty();
+    const bool hasIp = ipWanted && m_view.showIPs && !item.element.ip.isEmpty();
     if (!hasHostname && !hasIp)
         return false;
     QSize hostname;
@@ -238,7 +246,21 @@ void MapCanvas::paintCaptions(QPainter &painter, const Item &item, const QRect &
 {
     QRect hostnameRect;
     QRect ipRect;
-    if (!captionsMayReach(item, area) || !placeCaptions(item, &hostnameRect, &ipRect))
+    if (!captionsMayReach(item, area))
+        return;
+    bool hostnameWanted = true;
+    bool ipWanted = true;
+    CaptionPlacement core;
+    const QRect rect = rectOf(item);
+    if (m_occupancy &&
+        captionPlacement(item.element.nadpis, rect.left(), rect.top(), m_view.zoom, 1, 1, &core, m_captionScale)) {
+        // A caption of any width covers the column of one a pixel wide: where that is taken already, the caption
+        // would be left out anyway, and is not measured for it.
+        const int line = captionAtlas().metrics().height();
+        hostnameWanted = m_occupancy->isFree(QRect(core.hostname, QSize(1, line)));
+        ipWanted = m_occupancy->isFree(QRect(core.ip, QSize(1, line)));
+    }
+    if (!placeCaptions(item, &hostnameRect, &ipRect, hostnameWanted, ipWanted))
         return;
     if (!hostnameRect.isEmpty() && hostnameRect.intersects(area) && (!m_occupancy || m_occupancy->take(hostnameRect))) {
         if (m_captionsAsText)
@@ -276,8 +298,8 @@ bool MapCanvas::captionsMayReach(const Item &item, const QRect &area) const
     // an item this far outside the area has none to paint and none need be rendered.
     const qsizetype letters = qMax(item.hostnameText.size(), item.element.ip.size());
     const QRect rect = rectOf(item);
-    const int reach = int(qMin<qsizetype>(letters * m_captionLetterWidth, 1 << 20)) + rect.width();
-    const int lines = 2 * m_captionLineHeight + rect.height();
+    const int reach = int(qMin<qsizetype>(letters * m_shownCaptionLetterWidth, 1 << 20)) + rect.width();
+    const int lines = 2 * m_shownCaptionLineHeight + rect.height();
     return rect.adjusted(-reach, -lines, reach, lines).intersects(area);
 }
 
@@ -321,8 +343,7 @@ void MapCanvas::paintItem(QPainter &painter, const Item &item)
             return;
         }
     }
-    const QImage picture =
-        selected ? m_pictures.framed(file, rect.width()) : m_pictures.scaled(file, rect.width());
+    const QImage picture = selected ? m_pictures.framed(file, rect.width()) : m_pictures.scaled(file, rect.width());
     if (picture.isNull()) {
         // An unreadable picture file leaves a grey outline instead of stopping the redraw.
         painter.setPen(QPen(Qt::lightGray, 1, Qt::DashLine));
