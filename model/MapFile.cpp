@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cstring>
 #include <limits>
 #include <optional>
 
@@ -36,12 +37,59 @@ QString tooLargeReason()
     return QCoreApplication::translate("MapFile", "soubor je větší než 512 MB, takže nemůže být mapou");
 }
 
-void appendNumber(QByteArray &out, int value)
+// Writes the content through a plain pointer into a byte array kept larger than what is written:
+// QByteArray::append() costs a call with its checks per piece, and an element line has two dozen pieces.
+class ContentWriter
 {
-    char buffer[16];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    out.append(buffer, result.ptr - buffer);
-}
+public:
+    ContentWriter(QByteArray &out, qsizetype expected) : m_out(out), m_size(out.size())
+    {
+        m_out.resize(m_size + expected);
+    }
+    ContentWriter(const ContentWriter &) = delete;
+    ContentWriter &operator=(const ContentWriter &) = delete;
+    // The array ends where the writing does.
+    ~ContentWriter() { m_out.resize(m_size); }
+
+    void put(QByteArrayView bytes)
+    {
+        std::memcpy(room(bytes.size()), bytes.data(), size_t(bytes.size()));
+        m_size += bytes.size();
+    }
+    void number(int value)
+    {
+        constexpr int Digits = 12;
+        char *to = room(Digits);
+        m_size = std::to_chars(to, to + Digits, value).ptr - m_out.constData();
+    }
+    void text(QByteArrayView utf8, mapfiletext::Column column)
+    {
+        if (mapfiletext::isWrittenAsItIs(utf8, column))
+            return put(utf8);
+        m_out.resize(m_size);
+        mapfiletext::appendUtf8Value(m_out, utf8, column);
+        m_size = m_out.size();
+    }
+    void text(const QString &value, mapfiletext::Column column)
+    {
+        m_out.resize(m_size);
+        mapfiletext::append(m_out, value, column);
+        m_size = m_out.size();
+    }
+    QByteArrayView written() const { return QByteArrayView(m_out.constData(), m_size); }
+    void clear() { m_size = 0; }
+
+private:
+    char *room(qsizetype bytes)
+    {
+        if (m_size + bytes > m_out.size())
+            m_out.resize(std::max(2 * m_out.size(), m_size + bytes + 4096));
+        return m_out.data() + m_size;
+    }
+
+    QByteArray &m_out;
+    qsizetype m_size;
+};
 
 // Reads the whole file, checking every read; the buffer grows with what actually arrives.
 bool readWholeFile(QFile &file, QByteArray &content, QString *reason)
@@ -71,16 +119,6 @@ bool readWholeFile(QFile &file, QByteArray &content, QString *reason)
     }
 }
 
-void appendText(QByteArray &out, const QString &value, mapfiletext::Column column)
-{
-    mapfiletext::append(out, value, column);
-}
-
-void appendText(QByteArray &out, QByteArrayView utf8, mapfiletext::Column column)
-{
-    mapfiletext::appendUtf8Value(out, utf8, column);
-}
-
 QByteArray fileHeaderLine()
 {
     return QByteArrayLiteral("ID; Jmeno; X; Y; Prvek; Hostname; IP; Nadpis; Propoje_index; Propoje; IntLoc; IntRem; "
@@ -91,45 +129,45 @@ QByteArray fileHeaderLine()
 // (Element, Link) and as the reader takes them in (ElementFileRow, LinkFileRow) alike, so that both write the same
 // bytes.
 template <typename Record, typename LinkAt>
-void appendElementLine(QByteArray &out, const Record &e, qsizetype linkCount, const LinkAt &linkAt)
+void appendElementLine(ContentWriter &out, const Record &e, qsizetype linkCount, const LinkAt &linkAt)
 {
     using mapfiletext::Column;
     // Each list is written straight into the content by its own walk over the element's links.
     auto appendList = [&](auto &&appendEntry) {
         for (qsizetype k = 0; k < linkCount; ++k) {
-            out += '-';
+            out.put("-");
             appendEntry(linkAt(k));
         }
     };
-    appendNumber(out, int(e.id));
-    out += "; ";
-    appendText(out, e.jmeno, Column::Name);
-    out += "; ";
-    appendNumber(out, int(e.x));
-    out += "; ";
-    appendNumber(out, int(e.y));
-    out += "; ";
-    appendNumber(out, int(e.prvek));
-    out += "; ";
-    appendText(out, e.hostname, Column::Caption);
-    out += "; ";
-    appendText(out, e.ip, Column::Caption);
-    out += "; ";
-    appendNumber(out, int(e.nadpis));
-    out += "; ";
+    out.number(int(e.id));
+    out.put("; ");
+    out.text(e.jmeno, Column::Name);
+    out.put("; ");
+    out.number(int(e.x));
+    out.put("; ");
+    out.number(int(e.y));
+    out.put("; ");
+    out.number(int(e.prvek));
+    out.put("; ");
+    out.text(e.hostname, Column::Caption);
+    out.put("; ");
+    out.text(e.ip, Column::Caption);
+    out.put("; ");
+    out.number(int(e.nadpis));
+    out.put("; ");
     // The written count is the number of links in the lists, which is what the reader trusts.
-    appendNumber(out, int(linkCount));
-    out += "; ";
-    appendList([&](const auto &l) { appendNumber(out, int(l.idCile)); });
-    out += "; ";
-    appendList([&](const auto &l) { appendText(out, l.intloc, Column::Interface); });
-    out += "; ";
-    appendList([&](const auto &l) { appendText(out, l.intrem, Column::Interface); });
-    out += "; ";
-    appendText(out, e.url, Column::Url);
-    out += "; ";
-    appendList([&](const auto &l) { appendNumber(out, int(l.typ)); });
-    out += "; ; ; ; ; \r\n";
+    out.number(int(linkCount));
+    out.put("; ");
+    appendList([&](const auto &l) { out.number(int(l.idCile)); });
+    out.put("; ");
+    appendList([&](const auto &l) { out.text(l.intloc, Column::Interface); });
+    out.put("; ");
+    appendList([&](const auto &l) { out.text(l.intrem, Column::Interface); });
+    out.put("; ");
+    out.text(e.url, Column::Url);
+    out.put("; ");
+    appendList([&](const auto &l) { out.number(int(l.typ)); });
+    out.put("; ; ; ; ; \r\n");
 }
 
 } // namespace
@@ -163,15 +201,19 @@ template <typename Elements, typename Links> QByteArray formatRecords(const Elem
     }
 
     QByteArray out;
-    out.reserve(128 + qsizetype(elements.size()) * 110 + linkCount * 24);
-    out += fileHeaderLine();
-    out += "\r\n";
-    for (const auto &e : elements) {
-        const auto found = owned.constFind(e.id);
-        const std::pair<qsizetype, qsizetype> mine = found == owned.cend() ? std::pair<qsizetype, qsizetype>() : *found;
-        appendElementLine(
-            out, e,
-            mine.second - mine.first, [&](qsizetype k) -> const auto & { return links[byOwner.at(mine.first + k)]; });
+    {
+        ContentWriter writer(out, 128 + qsizetype(elements.size()) * 110 + linkCount * 24);
+        writer.put(fileHeaderLine());
+        writer.put("\r\n");
+        for (const auto &e : elements) {
+            const auto found = owned.constFind(e.id);
+            const std::pair<qsizetype, qsizetype> mine =
+                found == owned.cend() ? std::pair<qsizetype, qsizetype>() : *found;
+            appendElementLine(
+                writer, e, mine.second - mine.first, [&](qsizetype k) -> const auto & {
+                    return links[byOwner.at(mine.first + k)];
+                });
+        }
     }
     return out;
 }
@@ -194,20 +236,20 @@ QByteArray mapDigest(const MapFileRows &rows)
     constexpr qsizetype Piece = qsizetype(1) << 20;
     QCryptographicHash hash(QCryptographicHash::Sha256);
     QByteArray out;
-    out.reserve(Piece + 4096);
-    out += fileHeaderLine();
-    out += "\r\n";
+    ContentWriter writer(out, Piece + 4096);
+    writer.put(fileHeaderLine());
+    writer.put("\r\n");
     std::size_t first = 0;
     for (const ElementFileRow &e : rows.elements) {
-        appendElementLine(out, e, e.propojeIndex,
+        appendElementLine(writer, e, e.propojeIndex,
                           [&](qsizetype k) -> const LinkFileRow & { return rows.links[first + k]; });
         first += std::size_t(e.propojeIndex);
-        if (out.size() >= Piece) {
-            hash.addData(out);
-            out.resize(0);
+        if (writer.written().size() >= Piece) {
+            hash.addData(writer.written());
+            writer.clear();
         }
     }
-    hash.addData(out);
+    hash.addData(writer.written());
     return hash.result();
 }
 

@@ -48,8 +48,7 @@ char16_t unitAt(QByteArrayView text, qsizetype i)
     return char16_t(uchar(text[i]));
 }
 
-template<typename View>
-const Escape *escapeOfCode(View text, qsizetype percent, Column column)
+template <typename View> const Escape *escapeOfCode(View text, qsizetype percent, Column column)
 {
     if (percent + 2 >= text.size())
         return nullptr;
@@ -77,8 +76,7 @@ bool isLineBreak(QChar c)
 
 // The common case, a value with nothing to rewrite, is decided in one pass without the tables above.
 // Works on the text or on its UTF-8 bytes alike: every character it looks for is ASCII.
-template<typename View>
-bool needsRewriting(View value, Column column)
+template <typename View> bool needsRewriting(View value, Column column)
 {
     const qsizetype size = value.size();
     for (qsizetype i = 0; i < size; ++i) {
@@ -166,6 +164,29 @@ void appendUtf8Value(QByteArray &out, QByteArrayView utf8, Column column)
         append(out, QString::fromUtf8(utf8), column);
     else
         out.append(utf8);
+}
+
+bool isWrittenAsItIs(QByteArrayView utf8, Column column)
+{
+    // One pass over the bytes; a "%" or any byte that is not ASCII leaves the decision to appendUtf8Value().
+    for (const char c : utf8) {
+        switch (c) {
+        case ' ':
+        case ';':
+        case '\r':
+        case '\n':
+        case '%':
+            return false;
+        case '-':
+            if (column == Column::Interface)
+                return false;
+            break;
+        default:
+            if (uchar(c) >= 0x80)
+                return false;
+        }
+    }
+    return true;
 }
 
 QByteArrayView readUtf8(QByteArrayView text, Column column, QByteArray &storage)

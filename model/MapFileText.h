@@ -24,6 +24,8 @@ QString read(QByteArrayView text, Column column);
 
 // append() of QString::fromUtf8(utf8), without the text where the bytes are ASCII.
 void appendUtf8Value(QByteArray &out, QByteArrayView utf8, Column column);
+// Whether appendUtf8Value() writes these bytes unchanged: ASCII with nothing to escape, as nearly every value is.
+bool isWrittenAsItIs(QByteArrayView utf8, Column column);
 // read() as UTF-8: the bytes of read(text, column).toUtf8(). Nearly every file text is already that, and comes
 // back as it is; any other is put in storage, and the result then refers to storage.
 QByteArrayView readUtf8(QByteArrayView text, Column column, QByteArray &storage);

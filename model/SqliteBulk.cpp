@@ -94,27 +94,38 @@ class TextKeeper
 public:
     explicit TextKeeper(QList<QByteArray> &chunks) : m_chunks(chunks) {}
 
+    ~TextKeeper()
+    {
+        // A smaller size keeps the bytes where they are.
+        if (m_free > 0)
+            m_chunks.last().resize(m_chunks.last().size() - m_free);
+    }
+
     QByteArrayView keep(sqlite3_stmt *statement, int column)
     {
         const char *data = reinterpret_cast<const char *>(sqlite3_column_text(statement, column));
         const int bytes = sqlite3_column_bytes(statement, column);
         if (!data || bytes == 0)
             return {};
-        if (m_chunks.isEmpty() || m_chunks.last().capacity() - m_chunks.last().size() < bytes) {
+        if (m_free < bytes) {
+            if (m_free > 0)
+                m_chunks.last().resize(m_chunks.last().size() - m_free);
             constexpr int ChunkBytes = 1 << 20;
-            QByteArray chunk;
-            chunk.reserve(std::max(ChunkBytes, bytes));
-            m_chunks.append(std::move(chunk));
+            m_chunks.append(QByteArray(std::max(ChunkBytes, bytes), Qt::Uninitialized));
+            m_free = m_chunks.last().size();
         }
-        // Within the reserved capacity an append never reallocates, so the earlier views keep their bytes.
+        // Copied into the chunk's free end by hand (an append per text costs more than the copy); a chunk is held
+        // only here, so it never moves and the earlier views keep their bytes.
         QByteArray &chunk = m_chunks.last();
-        const qsizetype at = chunk.size();
-        chunk.append(data, bytes);
-        return QByteArrayView(chunk.constData() + at, bytes);
+        char *at = chunk.data() + (chunk.size() - m_free);
+        std::memcpy(at, data, size_t(bytes));
+        m_free -= bytes;
+        return QByteArrayView(at, bytes);
     }
 
 private:
     QList<QByteArray> &m_chunks;
+    qsizetype m_free = 0; // unwritten bytes at the end of the last chunk
 };
 
 void reserveFor(sqlite3 *handle, const char *countSql, std::vector<ElementFileRow> &out)
