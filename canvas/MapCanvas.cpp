@@ -180,12 +180,14 @@ void MapCanvas::createPendingItems()
         return;
     m_pendingItems = false;
     std::optional<FreeSpots> spots;
-    QList<Element> written;
+    QList<Element> placed;
+    bool marked = false;
     for (Item &item : m_items) {
         Element &element = item.element;
         if (element.show)
             continue;
         element.show = true;
+        marked = true;
         // Only an element without a chosen position is placed and captioned afresh; a loaded one keeps both.
         if (!element.presnapoloha) {
             if (!spots) {
@@ -200,14 +202,15 @@ void MapCanvas::createPendingItems()
             element.x = place.x();
             element.y = place.y();
             element.nadpis = element.isText() ? CaptionText : CaptionBelow;
+            placed.append(element);
         }
-        written.append(element);
     }
-    if (written.isEmpty() || !m_tables)
+    if (!marked || !m_tables)
         return;
     itemsChanged();
+    // The items are the tables' records: every record not shown yet is one of those just marked.
     m_writingTables = true;
-    m_tables->updateElements(written);
+    m_tables->markShown(placed);
     m_writingTables = false;
 }
 

@@ -338,6 +338,26 @@ int MapTables::updateElements(const QList<Element> &elements)
     return updated;
 }
 
+int MapTables::markShown(const QList<Element> &placed)
+{
+    if (!d->open)
+        return 0;
+    int updated = 0;
+    const bool ok = d->inTransaction([&] {
+        updated = 0;
+        QString error;
+        if (sqlitebulk::markShown(d->db(), placed, &updated, &error))
+            return true;
+        d->lastError = error;
+        return false;
+    });
+    if (!ok)
+        return 0;
+    if (updated > 0)
+        Q_EMIT changed();
+    return updated;
+}
+
 bool MapTables::restoreElement(const Element &element, const QList<Link> &links)
 {
     if (!d->open)

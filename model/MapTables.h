@@ -45,6 +45,10 @@ public:
     // As updateElement for each, in one transaction and with one changed(); all or none. Returns how many records
     // were found.
     int updateElements(const QList<Element> &elements);
+    // What a redraw writes when it first shows records: the position, caption place and Presnapoloha of each
+    // placed one (found by Jmeno), then Show 1 on every record; one transaction and one changed(). Returns how many
+    // rows were written.
+    int markShown(const QList<Element> &placed);
     // Appends the element together with links of its own and links pointing at it, in one step; the
     // element's Propoje_index and the other owners' counts follow the links. False if anything is refused.
     bool restoreElement(const Element &element, const QList<Link> &links);

@@ -325,6 +325,45 @@ bool updateElements(const QSqlDatabase &db, const QList<Element> &elements, int 
     return true;
 }
 
+bool markShown(const QSqlDatabase &db, const QList<Element> &placed, int *updated, QString *error)
+{
+    sqlite3 *handle = handleOf(db);
+    if (!handle)
+        return notSqlite(error);
+    auto failed = [&] {
+        if (error)
+            *error = QString::fromUtf8(sqlite3_errmsg(handle));
+        return false;
+    };
+    // Only columns without an index are written: rewriting Hostname and IP, even unchanged, rewrote their indexes'
+    // entries too, which for a big map cost half of its first drawing.
+    const Statement place = prepare(
+        handle, "UPDATE main.prvek SET X = ?, Y = ?, Nadpis = ?, Show = 1, Presnapoloha = ? WHERE Jmeno = ?", error);
+    if (!place)
+        return false;
+    sqlite3_stmt *s = place.get();
+    TextBinder text;
+    for (const Element &e : placed) {
+        sqlite3_bind_int(s, 1, e.x);
+        sqlite3_bind_int(s, 2, e.y);
+        sqlite3_bind_int(s, 3, e.nadpis);
+        sqlite3_bind_int(s, 4, placedFlag(e));
+        text.bind(s, 5, e.jmeno);
+        if (sqlite3_step(s) != SQLITE_DONE)
+            return failed();
+        *updated += sqlite3_changes(handle);
+        sqlite3_reset(s);
+    }
+    // The records that keep their place change in their Show flag alone: one statement marks them all.
+    const Statement shown = prepare(handle, "UPDATE main.prvek SET Show = 1 WHERE Show = 0", error);
+    if (!shown)
+        return false;
+    if (sqlite3_step(shown.get()) != SQLITE_DONE)
+        return failed();
+    *updated += sqlite3_changes(handle);
+    return true;
+}
+
 bool readElements(const QSqlDatabase &db, QList<Element> &out, QString *error)
 {
     sqlite3 *handle = handleOf(db);

@@ -18,6 +18,8 @@ bool insertElements(const QSqlDatabase &db, const std::vector<ElementFileRow> &e
 bool insertLinks(const QSqlDatabase &db, const std::vector<LinkFileRow> &links, QString *error);
 // Rewrites each element's record found by its name; *updated counts the records found.
 bool updateElements(const QSqlDatabase &db, const QList<Element> &elements, int *updated, QString *error);
+// Writes the position, caption place and Presnapoloha of each placed record, then marks every record shown.
+bool markShown(const QSqlDatabase &db, const QList<Element> &placed, int *updated, QString *error);
 bool readElements(const QSqlDatabase &db, QList<Element> &out, QString *error);
 bool readLinks(const QSqlDatabase &db, QList<Link> &out, QString *error);
 // The same as rows; the texts are copied into storage, which the views refer to.

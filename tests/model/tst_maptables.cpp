@@ -183,6 +183,43 @@ private Q_SLOTS:
         QCOMPARE(changed.count(), 1);
     }
 
+    // The first drawing of records: the placed ones take their position, caption place and Presnapoloha, and
+    // every record is shown; nothing else of a record changes, and a shown record stays as it was.
+    void markShownPlacesTheGivenRecordsAndShowsEveryOne()
+    {
+        Element shown = device(1, u"PictShown"_s, KindRouter, u"r1"_s);
+        shown.show = true;
+        shown.x = 5;
+        Element loaded = device(2, u"PictLoaded"_s, KindSwitch, u"sw2"_s);
+        loaded.show = false;
+        loaded.presnapoloha = true;
+        loaded.x = 300;
+        loaded.y = 400;
+        Element swept = device(3, u"PictSwept"_s, KindRouter, u"r3"_s);
+        swept.show = false;
+        swept.presnapoloha = false;
+        for (const Element &e : {shown, loaded, swept})
+            QVERIFY(tables->appendElement(e));
+        QSignalSpy changed(tables.get(), &MapTables::changed);
+        Element placed = swept;
+        placed.x = 115;
+        placed.y = 35;
+        placed.nadpis = CaptionBelow;
+        placed.hostname = u"not written"_s;
+        QCOMPARE(tables->markShown({placed}), 2);
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(*tables->elementByName(shown.jmeno), shown);
+        loaded.show = true;
+        QCOMPARE(*tables->elementByName(loaded.jmeno), loaded);
+        swept.show = true;
+        swept.x = 115;
+        swept.y = 35;
+        swept.nadpis = CaptionBelow;
+        QCOMPARE(*tables->elementByName(swept.jmeno), swept);
+        QCOMPARE(tables->markShown({}), 0);
+        QCOMPARE(changed.count(), 1);
+    }
+
     void walksKeepInsertionOrderAfterDeletes()
     {
         for (int id : {30, 10, 20})
