@@ -53,6 +53,9 @@ public:
 
     void put(QByteArrayView bytes)
     {
+        // An empty text may have no bytes at all, and memcpy() takes no null pointer even for nothing.
+        if (bytes.isEmpty())
+            return;
         std::memcpy(room(bytes.size()), bytes.data(), size_t(bytes.size()));
         m_size += bytes.size();
     }
