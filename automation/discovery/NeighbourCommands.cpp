@@ -13,22 +13,24 @@ QList<NeighbourQuery> neighbourQueries(Platform platform, bool cdp, bool lldp)
         if (cdp) {
             const QString c = neighbourCommand(platform, NeighbourProtocol::Cdp);
             if (!c.isEmpty())
-                queries.append({c, NeighbourProtocol::Cdp, platform});
+                queries.append({c, NeighbourProtocol::Cdp, platform, {}});
         }
         if (lldp) {
             const QString c = neighbourCommand(platform, NeighbourProtocol::Lldp);
             if (!c.isEmpty())
-                queries.append({c, NeighbourProtocol::Lldp, platform});
+                queries.append({c, NeighbourProtocol::Lldp, platform, {}});
         }
         return queries;
     }
     if (cdp)
-        queries.append({QStringLiteral("show cdp neighbors detail"), NeighbourProtocol::Cdp, Platform::Unknown});
+        queries.append({QStringLiteral("show cdp neighbors detail"), NeighbourProtocol::Cdp, Platform::Unknown, {}});
     if (lldp) {
         for (Platform p : {Platform::Ios, Platform::Junos, Platform::Procurve, Platform::Aoscx}) {
             // IOS stands for every platform that answers "show lldp neighbors detail".
-            queries.append({neighbourCommand(p, NeighbourProtocol::Lldp), NeighbourProtocol::Lldp,
-                            p == Platform::Ios ? Platform::Unknown : p});
+            queries.append({neighbourCommand(p, NeighbourProtocol::Lldp),
+                            NeighbourProtocol::Lldp,
+                            p == Platform::Ios ? Platform::Unknown : p,
+                            {}});
         }
     }
     return queries;

@@ -164,7 +164,7 @@ private Q_SLOTS:
                 if (&rect == &rects.first() && rect.adjusted(-3, -3, 3, 3).intersects(obstacle))
                     touchesSomething = true;
             }
-            for (const QRect *before = rects.cbegin(); before != &rect; ++before) {
+            for (const QRect *before = rects.constData(); before != &rect; ++before) {
                 const int apart = LinkLabelSpacing - 1;
                 QVERIFY2(!rect.adjusted(-apart, -apart, apart, apart).intersects(*before), "names run together");
             }

@@ -144,9 +144,10 @@ void DiscoveryRulesTest::commandRefusals()
         QVERIFY2(isCommandRefusal({QStringLiteral("sw1# show x"), QString::fromLatin1(refusal)}), refusal);
     QVERIFY(!isCommandRefusal({QStringLiteral("Total entries displayed: 0")}));
     // A known platform's empty answer is understood; an unknown device's needs neighbours to count.
-    QVERIFY(readNeighbourAnswer({u"show lldp neighbors detail"_qs, NeighbourProtocol::Lldp, Platform::Eos}, {}).understood);
-    QVERIFY(!readNeighbourAnswer({u"show lldp neighbors detail"_qs, NeighbourProtocol::Lldp, Platform::Unknown}, {})
-                 .understood);
+    const NeighbourQuery eos{u"show lldp neighbors detail"_qs, NeighbourProtocol::Lldp, Platform::Eos, {}};
+    QVERIFY(readNeighbourAnswer(eos, {}).understood);
+    const NeighbourQuery unknown{u"show lldp neighbors detail"_qs, NeighbourProtocol::Lldp, Platform::Unknown, {}};
+    QVERIFY(!readNeighbourAnswer(unknown, {}).understood);
 }
 
 // A tree of 120 new devices with cross links beside a map that has elements already: no two new boxes
