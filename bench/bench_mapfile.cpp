@@ -1,5 +1,6 @@
 // Times saveMapFile and loadMapFile on generated maps of 1,000, 10,000 and 100,000 elements (as many links), and
 // loadMapFile with the digest that "Otevřít" keeps (the whole open command apart from the window).
+#include "app/ProcessMemory.h"
 #include "bench/bench_result.h"
 #include "model/MapFile.h"
 #include "model/MapTables.h"
@@ -70,6 +71,8 @@ double median(QList<double> values)
 
 int main(int argc, char **argv)
 {
+    // The program's own memory policy, which its main() sets first.
+    velmora::keepFreedMemoryForReuse();
     QCoreApplication app(argc, argv);
     QTemporaryDir dir;
     MapTables tables;

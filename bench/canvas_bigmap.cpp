@@ -1,3 +1,4 @@
+#include "app/ProcessMemory.h"
 #include "bench/bench_result.h"
 #include "bench/canvas_benchmap.h"
 #include "canvas/MapCanvas.h"
@@ -66,6 +67,8 @@ void click(QWidget *target, const QPoint &point)
 // until the window is first drawn, zoom and scroll steps, clicks, a redraw after an edit, and peak memory.
 int main(int argc, char *argv[])
 {
+    // The program's own memory policy, which its main() sets first.
+    velmora::keepFreedMemoryForReuse();
     QApplication app(argc, argv);
     const int devices = argc > 1 ? QByteArray(argv[1]).toInt() : 100000;
     CanvasBenchMap map(devices);

@@ -1,3 +1,4 @@
+#include "app/ProcessMemory.h"
 #include "bench/bench_result.h"
 #include "bench/canvas_benchmap.h"
 #include "canvas/MapView.h"
@@ -15,6 +16,8 @@ using namespace velmora;
 // Peak memory of the map view showing the 10,000-device map in a 1920 x 1080 window.
 int main(int argc, char *argv[])
 {
+    // The program's own memory policy, which its main() sets first.
+    velmora::keepFreedMemoryForReuse();
     QApplication app(argc, argv);
     CanvasBenchMap map;
     UndoJournal journal;

@@ -1,3 +1,4 @@
+#include "app/ProcessMemory.h"
 #include "bench/bench_result.h"
 #include "bench/canvas_benchmap.h"
 #include "canvas/MapCanvas.h"
@@ -47,6 +48,8 @@ void report(const char *what, MapCanvas &canvas, QImage &window)
 
 int main(int argc, char *argv[])
 {
+    // The program's own memory policy, which its main() sets first.
+    velmora::keepFreedMemoryForReuse();
     QApplication app(argc, argv);
     CanvasBenchMap map;
     MapCanvas canvas(&map.tables, map.folder.path());

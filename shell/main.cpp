@@ -1,3 +1,4 @@
+#include "app/ProcessMemory.h"
 #include "app/ProgramPaths.h"
 #include "app/QtTranslation.h"
 #include "app/Settings.h"
@@ -8,6 +9,7 @@
 
 int main(int argc, char *argv[])
 {
+    velmora::keepFreedMemoryForReuse();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Velmora2"));
 
